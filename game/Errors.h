@@ -1,0 +1,55 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Failures the player sees. Each carries the exact text shown in the error box.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string message() const { return what(); }
+};
+
+// A picture file whose content its reader refuses, or an unknown extension.
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+
+// A file that cannot be opened for reading.
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+
+// A file that ends before the reader has what it needs.
+class EReadError : public Exception {
+    using Exception::Exception;
+};
+
+// The system refused to make a bitmap (too large, out of memory).
+class EWin32Error : public Exception {
+    using Exception::Exception;
+};
+
+// Pixel access to a picture that holds no bitmap.
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
+
+// Every message text of the game, in one place.
+namespace messages {
+
+inline constexpr std::string_view crashCaption = "CHYBA";
+inline constexpr std::string_view bitmapNotValid = "Bitmap image is not valid";
+inline constexpr std::string_view iconNotValid = "Icon image is not valid";
+inline constexpr std::string_view metafileNotValid = "Metafile is not valid";
+inline constexpr std::string_view streamRead = "Stream read error";
+inline constexpr std::string_view notABitmap = "Can only modify an image if it contains a bitmap";
+inline constexpr std::string_view notEnoughTimers = "Not enough timers available";
+inline constexpr std::string_view outOfMemory =
+    "Win32 Error.  Code: 8.\nNot enough memory resources are available to process this command";
+
+std::string unknownExtension(std::string_view extension);
+std::string cannotOpen(std::string_view fullPath);
+
+} // namespace messages

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Color.h"
+
+#include <cstdint>
+#include <string>
+
+// What the game remembers between two window events. The phase (ready,
+// running, crashed, finished) is deliberately not here: it is read back from
+// the timer's flag and the status display, and behaviour depends on that.
+struct GameState {
+    std::int32_t Tenths = 0;
+    std::int32_t LastX = 0;
+    std::int32_t LastY = 0;
+    TColor WallColor = 0;
+    TColor StartColor = 0;
+    TColor FinishColor = 0;
+
+    bool operator==(const GameState&) const = default;
+};
+
+// Pixel read of the picture the game is played on: clInvalid outside it. May
+// throw (a picture that holds no bitmap).
+class PixelSource {
+public:
+    virtual TColor pixel(std::int32_t x, std::int32_t y) const = 0;
+
+protected:
+    ~PixelSource() = default;
+};
+
+// The status label: a caption and a background colour. A read returns exactly
+// what was last written.
+class StatusDisplay {
+public:
+    virtual std::string caption() const = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual TColor color() const = 0;
+    virtual void setColor(TColor color) = 0;
+
+protected:
+    ~StatusDisplay() = default;
+};
+
+// The stopwatch timer. Writing the value the flag already has must do
+// nothing: enabling a running timer does not restart its period.
+class StopwatchTimer {
+public:
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+
+protected:
+    ~StopwatchTimer() = default;
+};
+
+// "12.3": whole seconds, a dot, tenths. No padding, no grouping, no minutes.
+std::string timeText(std::int32_t tenths);
+
+// One stopwatch tick. `Tenths` stops at its largest value rather than wrap
+// into a negative time (after some 6.8 years of running).
+void stopwatchTick(GameState& state, StatusDisplay& status);
+
+// One pointer event at picture coordinates (x, y): the wall test along the
+// line from the last tracked position, then the phase change by the colour
+// under the pointer.
+void pointerMove(GameState& state, const PixelSource& picture, StatusDisplay& status, StopwatchTimer& timer,
+                 std::int32_t x, std::int32_t y);
+
+// Calls visit(x, y) for each point the wall test reads on the line from
+// (fromX, fromY) to (toX, toY), both ends included, in order. Nothing when
+// the two points are the same.
+template <typename Visit>
+void sweepLine(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY, Visit&& visit)
+{
+    // 64-bit throughout: the product of two differences overflows 32 bits for
+    // moves longer than 46340 pixels. Where 32 bits would not overflow the
+    // points are the same; division truncates toward zero as it did there.
+    const std::int64_t dx = std::int64_t{toX} - fromX;
+    const std::int64_t dy = std::int64_t{toY} - fromY;
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    if (adx > ady) {
+        const std::int64_t step = dx > 0 ? 1 : -1;
+        for (std::int64_t k = 0; k <= adx; ++k) {
+            const std::int64_t offset = k * step;
+            visit(static_cast<std::int32_t>(fromX + offset), static_cast<std::int32_t>(offset * dy / dx + fromY));
+        }
+    } else if (ady > 0) {
+        const std::int64_t step = dy > 0 ? 1 : -1;
+        for (std::int64_t k = 0; k <= ady; ++k) {
+            const std::int64_t offset = k * step;
+            visit(static_cast<std::int32_t>(offset * dx / dy + fromX), static_cast<std::int32_t>(fromY + offset));
+        }
+    }
+}
