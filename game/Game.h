@@ -69,27 +69,41 @@ void pointerMove(GameState& state, const PixelSource& picture, StatusDisplay& st
 // Calls visit(x, y) for each point the wall test reads on the line from
 // (fromX, fromY) to (toX, toY), both ends included, in order. Nothing when
 // the two points are the same.
+//
+// Point k of the major axis lies at minor offset k * dMinor / dMajor,
+// truncated toward zero. That product overflows 32 bits for moves longer than
+// 46340 pixels, so the quotient is kept incrementally in 64 bits instead: the
+// same points wherever 32 bits did not overflow, and no division per point.
 template <typename Visit>
 void sweepLine(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY, Visit&& visit)
 {
-    // 64-bit throughout: the product of two differences overflows 32 bits for
-    // moves longer than 46340 pixels. Where 32 bits would not overflow the
-    // points are the same; division truncates toward zero as it did there.
     const std::int64_t dx = std::int64_t{toX} - fromX;
     const std::int64_t dy = std::int64_t{toY} - fromY;
     const std::int64_t adx = dx < 0 ? -dx : dx;
     const std::int64_t ady = dy < 0 ? -dy : dy;
-    if (adx > ady) {
-        const std::int64_t step = dx > 0 ? 1 : -1;
-        for (std::int64_t k = 0; k <= adx; ++k) {
-            const std::int64_t offset = k * step;
-            visit(static_cast<std::int32_t>(fromX + offset), static_cast<std::int32_t>(offset * dy / dx + fromY));
-        }
-    } else if (ady > 0) {
-        const std::int64_t step = dy > 0 ? 1 : -1;
-        for (std::int64_t k = 0; k <= ady; ++k) {
-            const std::int64_t offset = k * step;
-            visit(static_cast<std::int32_t>(offset * dx / dy + fromX), static_cast<std::int32_t>(fromY + offset));
+    const bool alongX = adx > ady;
+    const std::int64_t major = alongX ? adx : ady;
+    const std::int64_t minor = alongX ? ady : adx;
+    if (major == 0)
+        return;
+    const std::int64_t majorStep = (alongX ? dx : dy) > 0 ? 1 : -1;
+    const std::int64_t minorStep = (alongX ? dy : dx) < 0 ? -1 : 1;
+
+    // |k * minor| / major, as quotient and remainder; minor <= major, so the
+    // quotient grows by at most one per step.
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;
+    for (std::int64_t k = 0; k <= major; ++k) {
+        const std::int64_t along = k * majorStep;
+        const std::int64_t across = quotient * minorStep;
+        if (alongX)
+            visit(static_cast<std::int32_t>(fromX + along), static_cast<std::int32_t>(fromY + across));
+        else
+            visit(static_cast<std::int32_t>(fromX + across), static_cast<std::int32_t>(fromY + along));
+        remainder += minor;
+        if (remainder >= major) {
+            remainder -= major;
+            ++quotient;
         }
     }
 }
