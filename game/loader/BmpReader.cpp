@@ -1,0 +1,469 @@
+#include "BmpReader.h"
+
+#include "ByteReader.h"
+#include "Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void notValid()
+{
+    throw EInvalidGraphic(std::string(messages::bitmapNotValid));
+}
+
+[[noreturn]] void outOfMemory()
+{
+    throw EWin32Error(std::string(messages::outOfMemory));
+}
+
+// The compression field's values.
+enum Compression : std::uint32_t {
+    biRgb = 0,
+    biRle8 = 1,
+    biRle4 = 2,
+    biBitfields = 3,
+    biAlphaBitfields = 6,
+};
+
+constexpr std::uint32_t opaque = 0xFF000000u;
+
+// A colour from the bytes B, G, R as files store them, in Picture's layout.
+constexpr std::uint32_t fromBgr(std::uint8_t b, std::uint8_t g, std::uint8_t r)
+{
+    return opaque | std::uint32_t{b} << 16 | std::uint32_t{g} << 8 | r;
+}
+
+// What the headers say, once every variant has been read into one shape.
+struct BmpInfo {
+    std::uint32_t dataOffset = 0;
+    std::uint32_t headerSize = 0;
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    bool topDown = false;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = biRgb;
+    std::uint32_t colorsUsed = 0;
+    std::array<std::uint32_t, 3> masks{}; // red, green, blue
+    std::size_t paletteEntrySize = 4;
+};
+
+// One routine for every header: OS/2 1.x (12 bytes, 16-bit sizes, 3-byte
+// palette entries), OS/2 2.x (16 to 64 bytes, possibly cut short after any
+// whole field) and Windows (40, 52, 56, 108, 124). Leaves the reader at the
+// palette.
+BmpInfo readHeaders(ByteReader& in)
+{
+    BmpInfo info;
+    in.need(14);
+    const std::uint8_t b = in.u8();
+    const std::uint8_t m = in.u8();
+    if (b != 'B' || m != 'M')
+        notValid();
+    in.skip(8); // file size and reserved words: writers fill them carelessly
+    info.dataOffset = in.u32();
+
+    info.headerSize = in.u32();
+    const std::uint32_t size = info.headerSize;
+    const bool os2v1 = size == 12;
+    const bool windows = size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+    const bool os2v2 = !windows && size >= 16 && size <= 64;
+    if (!os2v1 && !windows && !os2v2)
+        notValid();
+    ByteReader h(in.take(size - 4));
+
+    std::int64_t height = 0;
+    if (os2v1) {
+        info.width = h.u16();
+        height = h.u16();
+        info.planes = h.u16();
+        info.bitCount = h.u16();
+        info.paletteEntrySize = 3;
+    } else {
+        info.width = h.i32();
+        height = h.i32();
+        info.planes = h.u16();
+        info.bitCount = h.u16();
+        // Fields an OS/2 2.x header leaves out count as zero.
+        auto field = [&h] { return h.has(4) ? h.u32() : 0u; };
+        info.compression = field();
+        field(); // image size: derived from the sizes instead
+        field(); // horizontal resolution
+        field(); // vertical resolution
+        info.colorsUsed = field();
+        field(); // important colours
+    }
+
+    if (os2v2 && info.compression != biRgb && info.compression != biRle8 && info.compression != biRle4)
+        notValid(); // OS/2's Huffman and RLE24 are not written by anything in use
+    const bool bitfields = info.compression == biBitfields || info.compression == biAlphaBitfields;
+    if (windows && bitfields) {
+        if (size >= 52) {
+            for (auto& mask : info.masks)
+                mask = h.u32();
+        } else {
+            // A 40-byte header is followed by the masks, plus alpha for
+            // alpha-bitfields, whose mask plays no part in the colour.
+            for (auto& mask : info.masks)
+                mask = in.u32();
+            if (info.compression == biAlphaBitfields)
+                in.skip(4);
+        }
+    }
+
+    if (info.planes != 1 || info.width <= 0 || height == 0)
+        notValid();
+    info.topDown = height < 0;
+    height = height < 0 ? -height : height;
+
+    switch (info.compression) {
+    case biRgb:
+        switch (info.bitCount) {
+        case 1: case 2: case 4: case 8: case 16: case 24: case 32:
+            break;
+        default:
+            notValid();
+        }
+        break;
+    case biRle8:
+    case biRle4:
+        if (info.bitCount != (info.compression == biRle8 ? 8 : 4) || info.topDown)
+            notValid();
+        break;
+    case biBitfields:
+    case biAlphaBitfields:
+        if (info.bitCount != 16 && info.bitCount != 32)
+            notValid();
+        break;
+    default:
+        notValid(); // JPEG, PNG and unknown kinds
+    }
+
+    if (bitfields) {
+        const std::uint32_t pixelBits =
+            info.bitCount == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << info.bitCount) - 1;
+        std::uint32_t seen = 0;
+        for (const std::uint32_t mask : info.masks) {
+            // A mask must be one unbroken run of bits inside the pixel,
+            // sharing no bit with another.
+            if (mask == 0 || (mask & ~pixelBits) != 0 || (mask & seen) != 0)
+                notValid();
+            const std::uint32_t run = mask >> std::countr_zero(mask);
+            if ((run & (run + 1)) != 0)
+                notValid();
+            seen |= mask;
+        }
+    }
+
+    // The bounds come before any size is derived from the header.
+    if (info.width > Picture::maxSide || height > Picture::maxSide
+        || std::int64_t{info.width} * height > Picture::maxPixels)
+        outOfMemory();
+    info.rows = static_cast<std::int32_t>(height);
+    return info;
+}
+
+using Palette = std::array<std::uint32_t, 256>;
+
+// Indices past the palette read as black, so the table is always full.
+Palette readPalette(ByteReader& in, const BmpInfo& info)
+{
+    Palette palette;
+    palette.fill(opaque);
+    if (info.bitCount > 8)
+        return palette; // a palette beside true-colour pixels is only a hint for displays
+    const std::uint32_t full = std::uint32_t{1} << info.bitCount;
+    const std::uint32_t count = info.colorsUsed == 0 ? full : std::min(info.colorsUsed, full);
+    const auto table = in.take(count * info.paletteEntrySize);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = table.data() + i * info.paletteEntrySize;
+        palette[i] = fromBgr(e[0], e[1], e[2]);
+    }
+    return palette;
+}
+
+// A bitfield channel: where it sits and its largest value.
+struct Channel {
+    int shift = 0;
+    std::uint32_t max = 1;
+};
+
+Channel channelOf(std::uint32_t mask)
+{
+    const int shift = std::countr_zero(mask);
+    return {shift, mask >> shift};
+}
+
+// Widens a channel to 8 bits so that its largest value becomes 255:
+// v * 255 / max, rounded to the nearest. The one rule for 16-bit pixels and
+// every bitfield channel, narrower or wider than 8 bits.
+constexpr std::uint32_t widen(std::uint32_t v, std::uint32_t max)
+{
+    return static_cast<std::uint32_t>((std::uint64_t{v} * 255 + max / 2) / max);
+}
+
+static_assert(widen(31, 31) == 255 && widen(0, 31) == 0 && widen(63, 63) == 255 && widen(128, 255) == 128);
+
+// Decodes one row of uncompressed pixels.
+class RowDecoder {
+public:
+    RowDecoder(const BmpInfo& info, const Palette& palette)
+        : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette)
+    {
+        if (info.compression == biBitfields || info.compression == biAlphaBitfields)
+            masks_ = info.masks;
+        else if (info.bitCount == 16)
+            masks_ = {0x7C00, 0x03E0, 0x001F}; // 5-5-5, the default of 16-bit pixels
+        else if (info.bitCount == 32)
+            masks_ = {0xFF0000, 0x00FF00, 0x0000FF};
+        // 32-bit fields that are the plain byte layout take the fast path.
+        plain32_ = bitCount_ == 32 && masks_ == std::array<std::uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (masks_[i] == 0)
+                continue;
+            channels_[i] = channelOf(masks_[i]);
+            if (channels_[i].max <= 0xFF) {
+                for (std::uint32_t v = 0; v <= channels_[i].max; ++v)
+                    narrow_[i][v] = static_cast<std::uint8_t>(widen(v, channels_[i].max));
+            }
+        }
+    }
+
+    void decode(const std::uint8_t* src, std::uint32_t* dst) const
+    {
+        switch (bitCount_) {
+        case 1:
+            lowDepth<1>(src, dst);
+            break;
+        case 2:
+            lowDepth<2>(src, dst);
+            break;
+        case 4:
+            lowDepth<4>(src, dst);
+            break;
+        case 8:
+            for (std::size_t x = 0; x < width_; ++x)
+                dst[x] = palette_[src[x]];
+            break;
+        case 24:
+            for (std::size_t x = 0; x < width_; ++x, src += 3)
+                dst[x] = fromBgr(src[0], src[1], src[2]);
+            break;
+        case 16:
+            for (std::size_t x = 0; x < width_; ++x, src += 2)
+                dst[x] = fromFields(std::uint32_t{src[0]} | std::uint32_t{src[1]} << 8);
+            break;
+        case 32:
+            if (plain32_) {
+                for (std::size_t x = 0; x < width_; ++x, src += 4)
+                    dst[x] = fromBgr(src[0], src[1], src[2]);
+            } else {
+                for (std::size_t x = 0; x < width_; ++x, src += 4) {
+                    std::uint32_t v;
+                    std::memcpy(&v, src, 4);
+                    dst[x] = fromFields(v);
+                }
+            }
+            break;
+        }
+    }
+
+private:
+    std::size_t width_;
+    int bitCount_;
+    const Palette& palette_;
+    std::array<std::uint32_t, 3> masks_{};
+    bool plain32_ = false;
+    std::array<Channel, 3> channels_{};
+    std::array<std::array<std::uint8_t, 256>, 3> narrow_{};
+
+    // Pixels of 1, 2 or 4 bits, the leftmost in the highest bits of a byte.
+    template <int bits>
+    void lowDepth(const std::uint8_t* src, std::uint32_t* dst) const
+    {
+        constexpr int perByte = 8 / bits;
+        constexpr unsigned mask = (1u << bits) - 1;
+        std::size_t x = 0;
+        for (; x + perByte <= width_; x += perByte) {
+            const unsigned byte = *src++;
+            for (int i = 0; i < perByte; ++i)
+                dst[x + i] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
+        }
+        if (x < width_) {
+            const unsigned byte = *src;
+            for (int i = 0; x < width_; ++x, ++i)
+                dst[x] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
+        }
+    }
+
+    std::uint32_t channel(std::size_t i, std::uint32_t v) const
+    {
+        const Channel& c = channels_[i];
+        const std::uint32_t raw = (v >> c.shift) & c.max;
+        return c.max <= 0xFF ? narrow_[i][raw] : widen(raw, c.max);
+    }
+
+    std::uint32_t fromFields(std::uint32_t v) const
+    {
+        return opaque | channel(2, v) << 16 | channel(1, v) << 8 | channel(0, v);
+    }
+};
+
+Picture readUncompressed(ByteReader& in, const BmpInfo& info, const Palette& palette)
+{
+    const auto width = static_cast<std::uint64_t>(info.width);
+    const auto rows = static_cast<std::uint64_t>(info.rows);
+    const std::uint64_t rowBits = width * info.bitCount;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    // The last row's padding may be missing; its pixels may not.
+    const std::uint64_t needed = stride * (rows - 1) + (rowBits + 7) / 8;
+    if (needed > in.remaining())
+        throw EReadError(std::string(messages::streamRead));
+    const std::uint8_t* data = in.rest().data();
+
+    Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
+    const RowDecoder decoder(info, palette);
+    std::uint32_t* out = picture.bits();
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        const std::uint64_t fileRow = info.topDown ? r : rows - 1 - r;
+        decoder.decode(data + fileRow * stride, out + r * width);
+    }
+    return picture;
+}
+
+// RLE8 and RLE4 as a state machine over the stream. Rows are counted from
+// the bottom as the file stores them. Pixels that a delta, an end of line or
+// the end of the bitmap skips take palette colour 0; they are filled lazily,
+// just before the next pixel written, since the position in the file's pixel
+// order never moves backwards.
+class RleDecoder {
+public:
+    RleDecoder(ByteReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
+        : in_(in), palette_(palette), four_(info.compression == biRle4),
+          width_(static_cast<std::uint64_t>(info.width)), rows_(static_cast<std::uint64_t>(info.rows)),
+          bits_(picture.bits())
+    {
+    }
+
+    void run()
+    {
+        // Past the last row nothing more can be drawn, so the rest of the
+        // stream, end-of-bitmap marker included, is not needed.
+        while (y_ < rows_) {
+            in_.need(2);
+            const std::uint8_t count = in_.u8();
+            const std::uint8_t value = in_.u8();
+            if (count > 0) {
+                encoded(count, value);
+                continue;
+            }
+            switch (value) {
+            case 0: // end of line
+                x_ = 0;
+                ++y_;
+                break;
+            case 1: // end of bitmap
+                fillTo(width_ * rows_);
+                return;
+            case 2: { // delta: move right and up
+                in_.need(2);
+                x_ += in_.u8();
+                y_ += in_.u8();
+                break;
+            }
+            default:
+                absolute(value);
+                break;
+            }
+        }
+        fillTo(width_ * rows_);
+    }
+
+private:
+    ByteReader& in_;
+    const Palette& palette_;
+    bool four_;
+    std::uint64_t width_;
+    std::uint64_t rows_;
+    std::uint32_t* bits_;
+    std::uint64_t x_ = 0;
+    std::uint64_t y_ = 0;
+    std::uint64_t filled_ = 0; // pixels done, in the file's order
+
+    std::uint32_t* rowStart(std::uint64_t fileRow) const { return bits_ + (rows_ - 1 - fileRow) * width_; }
+
+    void fillTo(std::uint64_t target)
+    {
+        while (filled_ < target) {
+            const std::uint64_t row = filled_ / width_;
+            const std::uint64_t col = filled_ % width_;
+            const std::uint64_t n = std::min(target - filled_, width_ - col);
+            std::fill_n(rowStart(row) + col, n, palette_[0]);
+            filled_ += n;
+        }
+    }
+
+    // How many of n pixels from the cursor fall inside the row (the rest
+    // are dropped), with the skipped pixels before them filled.
+    std::uint64_t visible(std::uint64_t n)
+    {
+        if (x_ >= width_)
+            return 0;
+        fillTo(y_ * width_ + x_);
+        return std::min(n, width_ - x_);
+    }
+
+    void encoded(std::uint8_t count, std::uint8_t value)
+    {
+        const std::uint64_t n = visible(count);
+        if (n == 0) {
+            x_ += count;
+            return;
+        }
+        std::uint32_t* dst = rowStart(y_) + x_;
+        if (four_) {
+            const std::uint32_t pair[2] = {palette_[value >> 4], palette_[value & 0x0F]};
+            for (std::uint64_t i = 0; i < n; ++i)
+                dst[i] = pair[i & 1];
+        } else {
+            std::fill_n(dst, n, palette_[value]);
+        }
+        filled_ += n;
+        x_ += count;
+    }
+
+    void absolute(std::uint8_t count)
+    {
+        const std::size_t bytes = four_ ? (count + 1u) / 2 : count;
+        // The pixels are padded to a whole 16-bit word.
+        const auto src = in_.take(bytes + (bytes & 1)).data();
+        const std::uint64_t n = visible(count);
+        std::uint32_t* dst = n == 0 ? nullptr : rowStart(y_) + x_;
+        for (std::uint64_t i = 0; i < n; ++i)
+            dst[i] = palette_[four_ ? (src[i / 2] >> ((i & 1) ? 0 : 4)) & 0x0F : src[i]];
+        filled_ += n;
+        x_ += count;
+    }
+};
+
+} // namespace
+
+Picture readBmp(std::span<const std::uint8_t> bytes)
+{
+    ByteReader in(bytes);
+    const BmpInfo info = readHeaders(in);
+    const Palette palette = readPalette(in, info);
+    in.seek(info.dataOffset);
+    if (info.compression == biRle8 || info.compression == biRle4) {
+        // The stream cannot bound the picture's size; Picture's bounds do.
+        Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
+        RleDecoder(in, info, palette, picture).run();
+        return picture;
+    }
+    return readUncompressed(in, info, palette);
+}

@@ -1,0 +1,63 @@
+#include "IconReader.h"
+
+#include "ByteReader.h"
+#include "Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+[[noreturn]] void notValid()
+{
+    throw EInvalidGraphic(std::string(messages::iconNotValid));
+}
+
+constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// An image inside the icon: a DIB starting with a 40-byte info header, or a
+// PNG, as recent icons hold their large images.
+bool isIconImage(std::span<const std::uint8_t> data)
+{
+    if (data.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), data.begin()))
+        return true;
+    ByteReader in(data);
+    return in.has(4) && in.u32() == 40;
+}
+
+} // namespace
+
+Picture readIcon(std::vector<std::uint8_t> bytes)
+{
+    // The icon's images are drawn by the window, so only the directory is
+    // checked here; a short file is as invalid as a wrong one.
+    ByteReader in(bytes);
+    if (!in.has(6))
+        notValid();
+    const std::uint16_t reserved = in.u16();
+    const std::uint16_t type = in.u16();
+    const std::uint16_t count = in.u16();
+    if (reserved != 0 || type != 1 || count == 0 || !in.has(std::size_t{count} * 16))
+        notValid();
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint8_t w = in.u8();
+        const std::uint8_t h = in.u8();
+        in.skip(6); // colour count, reserved, planes, bit count
+        const std::uint32_t size = in.u32();
+        const std::uint32_t offset = in.u32();
+        if (std::uint64_t{offset} + size > bytes.size())
+            notValid();
+        if (!isIconImage(std::span<const std::uint8_t>(bytes).subspan(offset, size)))
+            notValid();
+        if (i == 0) {
+            // 0 stands for 256, the one size a byte cannot hold.
+            width = w == 0 ? 256 : w;
+            height = h == 0 ? 256 : h;
+        }
+    }
+    return Picture::icon(width, height, std::move(bytes));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <cstdint>
+#include <vector>
+
+// Checks a metafile's header (placeable WMF, standard WMF or EMF) and keeps
+// the file as a metafile of the size the header gives at 96 pixels per inch.
+// Throws EInvalidGraphic "Metafile is not valid".
+Picture readMetafile(std::vector<std::uint8_t> bytes);
