@@ -1,0 +1,88 @@
+#include "Errors.h"
+#include "KeyColors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr TColor blue = 0xFF0000;
+constexpr TColor green = 0x00FF00;
+
+struct KeyCase {
+    const char* name;
+    std::int32_t width;
+    std::vector<TColor> samples; // pixels (0,0), (1,0), (2,0) as far as the picture reaches
+    GameState expected;
+    std::vector<TColor> rowAfter;
+};
+
+class KeyColors : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyColors, ReadHideAndDefault)
+{
+    const KeyCase& c = GetParam();
+    Picture p = Picture::bitmap(c.width, 4, clWhite);
+    for (std::size_t x = 0; x < c.samples.size(); ++x)
+        p.setPixel(static_cast<std::int32_t>(x), 0, c.samples[x]);
+    // The game state other than the key colours is not the loader's business.
+    GameState state{.Tenths = 7, .LastX = 11, .LastY = 12};
+
+    readKeyColors(state, p);
+
+    GameState expected = c.expected;
+    expected.Tenths = 7;
+    expected.LastX = 11;
+    expected.LastY = 12;
+    EXPECT_EQ(state, expected);
+    std::vector<TColor> row;
+    for (std::int32_t x = 0; x < c.width; ++x)
+        row.push_back(p.pixel(x, 0));
+    EXPECT_EQ(row, c.rowAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, KeyColors,
+    testing::Values(
+        KeyCase{"BlackGreenRed", 5, {clBlack, green, clRed},
+                {.WallColor = clBlack, .StartColor = green, .FinishColor = clRed},
+                {clBlack, clBlack, clBlack, clWhite, clWhite}},
+        KeyCase{"AllBlueTakesTheDefaults", 4, {blue, blue, blue},
+                {.WallColor = blue, .StartColor = clLime, .FinishColor = clRed}, {blue, blue, blue, clWhite}},
+        KeyCase{"BlueBlueWhiteNoDefault", 3, {blue, blue, clWhite},
+                {.WallColor = blue, .StartColor = blue, .FinishColor = clWhite}, {blue, blue, blue}},
+        KeyCase{"WhiteBlueBlueNoDefault", 3, {clWhite, blue, blue},
+                {.WallColor = clWhite, .StartColor = blue, .FinishColor = blue}, {clWhite, clWhite, clWhite}},
+        KeyCase{"TwoWideFinishIsOutside", 2, {clBlack, green},
+                {.WallColor = clBlack, .StartColor = green, .FinishColor = clInvalid}, {clBlack, clBlack}},
+        KeyCase{"OneWideStartAndFinishOutside", 1, {clBlack},
+                {.WallColor = clBlack, .StartColor = clInvalid, .FinishColor = clInvalid}, {clBlack}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST(KeyColorsEdge, EmptyPictureReadsWithoutFailing)
+{
+    Picture p;
+    GameState state;
+    readKeyColors(state, p);
+    // All three reads are outside: equal, so the defaults apply.
+    EXPECT_EQ(state, (GameState{.WallColor = clInvalid, .StartColor = clLime, .FinishColor = clRed}));
+}
+
+TEST(KeyColorsEdge, PictureWithoutPixelsFailsAndKeepsTheColours)
+{
+    const GameState before{.WallColor = 1, .StartColor = 2, .FinishColor = 3};
+    for (const bool icon : {true, false}) {
+        Picture p = icon ? Picture::icon(16, 16, {}) : Picture::metafile(100, 50, {});
+        GameState state = before;
+        try {
+            readKeyColors(state, p);
+            ADD_FAILURE() << "no failure";
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(e.message(), "Can only modify an image if it contains a bitmap");
+        }
+        EXPECT_EQ(state, before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// trulimek-replay MAZE: plays a game without a window, for tests and for
+// reproducing a report. Steps come from standard input, one a line:
+//   move X Y    a pointer event at picture coordinates X, Y
+//   tick        one 100 ms tick, delivered only while the timer runs
+//   open FILE   a later Open: key colours anew, the phase kept
+// Blank lines and lines starting with '#' are skipped. After each step, and
+// once before the first, one tab-separated line: caption, status colour,
+// timer flag, Tenths, LastX, LastY; an error's message instead when a step
+// fails (a message of two lines is printed on one, joined by a blank).
+
+#include "Errors.h"
+#include "Headless.h"
+#include "PictureLoader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int exitUsage = 64;
+constexpr int exitCannotLoad = 2;
+
+void printState(const HeadlessGame& game)
+{
+    char color[16];
+    std::snprintf(color, sizeof color, "0x%08X", static_cast<unsigned>(game.status.background));
+    std::cout << game.status.text << '\t' << color << '\t' << (game.timer.on ? 1 : 0) << '\t' << game.state.Tenths
+              << '\t' << game.state.LastX << '\t' << game.state.LastY << '\n';
+}
+
+void printError(const Exception& e)
+{
+    std::string text = e.message();
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    std::cout << text << '\n';
+}
+
+// Opens a file as the Open command does: a failed load changes nothing; a
+// picture without pixels replaces the maze and then fails at its first read.
+void openMaze(HeadlessGame& game, const std::string& fileName)
+{
+    game.open(loadPictureFromFile(fileName));
+}
+
+std::optional<std::int32_t> parseInt(const std::string& word)
+{
+    std::int32_t value = 0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+int usage()
+{
+    std::cerr << "usage: trulimek-replay MAZE < STEPS\n";
+    return exitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return usage();
+
+    HeadlessGame game;
+    try {
+        openMaze(game, argv[1]);
+    } catch (const Exception& e) {
+        printError(e);
+        return exitCannotLoad;
+    }
+    printState(game);
+
+    std::string line;
+    for (long number = 1; std::getline(std::cin, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb) || verb.front() == '#')
+            continue;
+
+        try {
+            std::string x, y, rest;
+            if (verb == "move" && words >> x >> y && !(words >> rest)) {
+                const auto px = parseInt(x);
+                const auto py = parseInt(y);
+                if (!px || !py) {
+                    std::cerr << "line " << number << ": coordinates must be integers: " << line << '\n';
+                    return exitUsage;
+                }
+                game.move(*px, *py);
+            } else if (verb == "tick" && !(words >> rest)) {
+                game.tick();
+            } else if (verb == "open") {
+                std::string fileName;
+                std::getline(words >> std::ws, fileName);
+                if (fileName.empty()) {
+                    std::cerr << "line " << number << ": open needs a file name\n";
+                    return exitUsage;
+                }
+                openMaze(game, fileName);
+            } else {
+                std::cerr << "line " << number << ": not a step (move X Y, tick, open FILE): " << line << '\n';
+                return exitUsage;
+            }
+        } catch (const Exception& e) {
+            printError(e);
+            continue;
+        }
+        printState(game);
+    }
+    return 0;
+}
