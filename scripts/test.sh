@@ -27,6 +27,8 @@ fi
 
 echo "== benchmarks (a short run, to see they work)"
 for b in "$root"/build/bin/bench_*; do
-    [ -x "$b" ] && "$b" --benchmark_min_time=0.01
+    if [ -x "$b" ]; then
+        "$b" --benchmark_min_time=0.01
+    fi
 done
 echo "All tests passed."
