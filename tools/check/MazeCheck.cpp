@@ -1,0 +1,361 @@
+#include "MazeCheck.h"
+
+#include "Game.h"
+#include "KeyColors.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <limits>
+
+namespace check {
+
+namespace {
+
+// One byte per cell of the picture framed by a ring of one cell, so that
+// every pixel has eight neighbours to look at without bounds checks.
+enum Cell : std::uint8_t {
+    wallBit = 1,
+    startBit = 2,
+    finishBit = 4,
+    ringBit = 8, // the frame around the picture: not part of the maze
+    outsideSeen = 16,
+    widestSeen = 32,
+    blocked = wallBit | ringBit,
+};
+
+constexpr std::uint16_t noWall = std::numeric_limits<std::uint16_t>::max();
+
+class Grid {
+public:
+    Grid(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
+        : width_(picture.width()), height_(picture.height()), stride_(std::size_t(width_) + 2),
+          cells_(stride_ * (std::size_t(height_) + 2), ringBit)
+    {
+        offsets_ = {-std::ptrdiff_t(stride_) - 1, -std::ptrdiff_t(stride_), -std::ptrdiff_t(stride_) + 1, -1, 1,
+                    std::ptrdiff_t(stride_) - 1, std::ptrdiff_t(stride_), std::ptrdiff_t(stride_) + 1};
+        classify(picture, keys, facts);
+    }
+
+    std::size_t index(std::int32_t x, std::int32_t y) const { return (std::size_t(y) + 1) * stride_ + std::size_t(x) + 1; }
+    Point point(std::size_t i) const
+    {
+        return {std::int32_t(i % stride_) - 1, std::int32_t(i / stride_) - 1};
+    }
+
+    std::int32_t width_;
+    std::int32_t height_;
+    std::size_t stride_;
+    std::vector<std::uint8_t> cells_;
+    std::array<std::ptrdiff_t, 8> offsets_;
+
+private:
+    void classify(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
+    {
+        // Pictures hold few colours in long runs, so the class of the last
+        // colour seen is kept rather than compared again.
+        std::uint32_t lastWord = 0;
+        std::uint8_t lastCell = 0;
+        std::uint8_t lastNear = 0;
+        bool haveLast = false;
+        const auto near = [](TColor c, TColor key) {
+            return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
+        };
+        const std::uint32_t* bits = picture.bits();
+        for (std::int32_t y = 0; y < height_; ++y) {
+            const std::uint32_t* row = bits + std::size_t(y) * std::size_t(width_);
+            std::uint8_t* out = cells_.data() + index(0, y);
+            for (std::int32_t x = 0; x < width_; ++x) {
+                const std::uint32_t word = row[x];
+                if (!haveLast || word != lastWord) {
+                    const TColor c = Picture::fromStored(word);
+                    lastCell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
+                                            | (c == keys.finish ? finishBit : 0));
+                    lastNear = 0;
+                    if (lastCell == 0)
+                        lastNear = std::uint8_t((near(c, keys.wall) ? 1 : 0) | (near(c, keys.start) ? 2 : 0)
+                                                | (near(c, keys.finish) ? 4 : 0));
+                    lastWord = word;
+                    haveLast = true;
+                }
+                out[x] = lastCell;
+                facts.wallPixels += lastCell & wallBit ? 1 : 0;
+                facts.startPixels += lastCell & startBit ? 1 : 0;
+                facts.finishPixels += lastCell & finishBit ? 1 : 0;
+                facts.nearWallPixels += lastNear & 1;
+                facts.nearStartPixels += (lastNear >> 1) & 1;
+                facts.nearFinishPixels += (lastNear >> 2) & 1;
+            }
+        }
+    }
+};
+
+// Chessboard distance from every pixel to the nearest wall pixel, in the
+// framed layout; two passes of the 3 x 3 mask make it exact. The ring is no
+// wall (outside the picture nothing is), so it only passes distances on.
+std::vector<std::uint16_t> wallDistance(const Grid& g)
+{
+    std::vector<std::uint16_t> d(g.cells_.size(), noWall);
+    const auto relax = [&d](std::size_t i, std::size_t j) {
+        const std::uint32_t via = std::uint32_t(d[j]) + 1;
+        if (via < d[i])
+            d[i] = std::uint16_t(via);
+    };
+    for (std::int32_t y = 0; y < g.height_; ++y) {
+        std::size_t i = g.index(0, y);
+        for (std::int32_t x = 0; x < g.width_; ++x, ++i) {
+            if (g.cells_[i] & wallBit) {
+                d[i] = 0;
+                continue;
+            }
+            relax(i, i - 1);
+            relax(i, i - g.stride_ - 1);
+            relax(i, i - g.stride_);
+            relax(i, i - g.stride_ + 1);
+        }
+    }
+    for (std::int32_t y = g.height_ - 1; y >= 0; --y) {
+        std::size_t i = g.index(g.width_ - 1, y);
+        for (std::int32_t x = g.width_ - 1; x >= 0; --x, --i) {
+            relax(i, i + 1);
+            relax(i, i + g.stride_ + 1);
+            relax(i, i + g.stride_);
+            relax(i, i + g.stride_ - 1);
+        }
+    }
+    return d;
+}
+
+// Breadth-first search from every start pixel to the nearest finish pixel.
+// Each reached cell keeps the direction it was reached from, which is all
+// the route needs to be traced back.
+void shortestRoute(const Grid& g, bool wantRoute, MazeFacts& facts)
+{
+    constexpr std::uint8_t unseen = 0;
+    constexpr std::uint8_t seed = 9;
+    std::vector<std::uint8_t> from(g.cells_.size(), unseen);
+    std::vector<std::uint32_t> frontier;
+    std::vector<std::uint32_t> next;
+    for (std::size_t i = 0; i < g.cells_.size(); ++i) {
+        if ((g.cells_[i] & (startBit | blocked)) == startBit) {
+            from[i] = seed;
+            frontier.push_back(std::uint32_t(i));
+        }
+    }
+    std::int64_t steps = 0;
+    std::size_t reached = 0;
+    bool found = false;
+    while (!frontier.empty() && !found) {
+        ++steps;
+        next.clear();
+        for (const std::uint32_t i : frontier) {
+            for (std::uint8_t k = 0; k < 8; ++k) {
+                const std::size_t n = std::size_t(std::ptrdiff_t(i) + g.offsets_[k]);
+                if (from[n] != unseen || (g.cells_[n] & blocked))
+                    continue;
+                from[n] = std::uint8_t(k + 1);
+                if (g.cells_[n] & finishBit) {
+                    reached = n;
+                    found = true;
+                    break;
+                }
+                next.push_back(std::uint32_t(n));
+            }
+            if (found)
+                break;
+        }
+        frontier.swap(next);
+    }
+    if (!found)
+        return;
+    facts.reachable = true;
+    facts.routeLength = steps;
+    if (!wantRoute)
+        return;
+    for (std::size_t i = reached;; ) {
+        facts.route.push_back(g.point(i));
+        if (from[i] == seed)
+            break;
+        i = std::size_t(std::ptrdiff_t(i) - g.offsets_[from[i] - 1]);
+    }
+    std::reverse(facts.route.begin(), facts.route.end());
+}
+
+// Which start and finish pixels connect to the outside: flood from every
+// floor pixel on the picture's edge, since the pointer may leave the picture
+// there and come back anywhere else along it.
+void outsideReach(Grid& g, MazeFacts& facts)
+{
+    std::vector<std::uint32_t> stack;
+    const auto visit = [&](std::size_t i) {
+        if (g.cells_[i] & (blocked | outsideSeen))
+            return;
+        g.cells_[i] |= outsideSeen;
+        stack.push_back(std::uint32_t(i));
+    };
+    for (std::int32_t x = 0; x < g.width_; ++x) {
+        visit(g.index(x, 0));
+        visit(g.index(x, g.height_ - 1));
+    }
+    for (std::int32_t y = 0; y < g.height_; ++y) {
+        visit(g.index(0, y));
+        visit(g.index(g.width_ - 1, y));
+    }
+    bool start = false;
+    bool finish = false;
+    while (!stack.empty() && !(start && finish)) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        start = start || (g.cells_[i] & startBit);
+        finish = finish || (g.cells_[i] & finishBit);
+        for (const std::ptrdiff_t o : g.offsets_)
+            visit(std::size_t(std::ptrdiff_t(i) + o));
+    }
+    facts.outsideBypass = start && finish;
+}
+
+// The widest route: the largest clearance c such that some route keeps at
+// least c from every wall. A search that always goes on from the widest
+// place reached so far; as clearances are small integers, a bucket per value
+// keeps it linear.
+std::optional<std::int32_t> widestRoute(Grid& g, const std::vector<std::uint16_t>& d)
+{
+    std::uint16_t top = 0;
+    for (std::size_t i = 0; i < g.cells_.size(); ++i)
+        if ((g.cells_[i] & (startBit | blocked)) == startBit)
+            top = std::max(top, d[i]);
+    std::vector<std::vector<std::uint32_t>> buckets(std::size_t(top) + 1);
+    for (std::size_t i = 0; i < g.cells_.size(); ++i) {
+        if ((g.cells_[i] & (startBit | blocked)) == startBit) {
+            g.cells_[i] |= widestSeen;
+            buckets[d[i]].push_back(std::uint32_t(i));
+        }
+    }
+    for (std::size_t level = top + std::size_t(1); level-- > 0;) {
+        auto& bucket = buckets[level];
+        while (!bucket.empty()) {
+            const std::size_t i = bucket.back();
+            bucket.pop_back();
+            if (g.cells_[i] & finishBit) {
+                if (level == noWall)
+                    return std::nullopt;
+                return std::int32_t(level);
+            }
+            for (const std::ptrdiff_t o : g.offsets_) {
+                const std::size_t n = std::size_t(std::ptrdiff_t(i) + o);
+                if (g.cells_[n] & (blocked | widestSeen))
+                    continue;
+                g.cells_[n] |= widestSeen;
+                // Never above the current level, so the bucket being emptied
+                // or one below it: the search only goes down.
+                buckets[std::min<std::size_t>(level, d[n])].push_back(std::uint32_t(n));
+            }
+        }
+        std::vector<std::uint32_t>().swap(bucket);
+    }
+    return std::nullopt;
+}
+
+bool startTouchesFinish(const Grid& g)
+{
+    for (std::size_t i = 0; i < g.cells_.size(); ++i) {
+        if (!(g.cells_[i] & startBit))
+            continue;
+        for (const std::ptrdiff_t o : g.offsets_)
+            if (g.cells_[std::size_t(std::ptrdiff_t(i) + o)] & finishBit)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int maxChannelDistance(TColor a, TColor b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return most;
+}
+
+TColor routeColor(const KeyColors& keys)
+{
+    // Magenta, cyan, orange, blue, in TColor's 0x00BBGGRR order.
+    constexpr std::array<TColor, 4> candidates = {0xFF00FF, 0xFFFF00, 0x0080FF, 0xFF0000};
+    for (const TColor c : candidates) {
+        const bool clear = maxChannelDistance(c, keys.wall) > nearColorDistance
+                           && maxChannelDistance(c, keys.start) > nearColorDistance
+                           && maxChannelDistance(c, keys.finish) > nearColorDistance;
+        if (clear)
+            return c;
+    }
+    // Three key colours cannot be close to all four candidates at once, as
+    // the candidates lie far apart; this is only for the compiler.
+    return candidates[0];
+}
+
+KeyColors takeKeyColors(Picture& picture)
+{
+    GameState state;
+    // The samples as drawn, before the game paints them over: only they tell
+    // whether the defaults came in.
+    const TColor wall = picture.pixel(0, 0);
+    const TColor start = picture.pixel(1, 0);
+    const TColor finish = picture.pixel(2, 0);
+    readKeyColors(state, picture);
+    return {state.WallColor, state.StartColor, state.FinishColor, wall == start && start == finish};
+}
+
+MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute)
+{
+    MazeFacts facts;
+    facts.width = played.width();
+    facts.height = played.height();
+    facts.keys = keys;
+    if (!played.isBitmap() || played.width() == 0 || played.height() == 0)
+        return facts;
+
+    Grid grid(played, keys, facts);
+    facts.startTouchesFinish = keys.start != keys.finish && startTouchesFinish(grid);
+    outsideReach(grid, facts);
+    // With one colour for both, every finish pixel is a start pixel: touching
+    // it makes the game ready again, so it never finishes.
+    if (keys.start == keys.finish) {
+        facts.outsideBypass = false;
+        return facts;
+    }
+    shortestRoute(grid, wantRoute, facts);
+    if (facts.reachable)
+        facts.narrowestGap = widestRoute(grid, wallDistance(grid));
+    return facts;
+}
+
+std::vector<Warning> warningsFor(const MazeFacts& f)
+{
+    std::vector<Warning> w;
+    if (f.startPixels == 0)
+        w.push_back(Warning::NoStart);
+    if (f.finishPixels == 0)
+        w.push_back(Warning::NoFinish);
+    if (f.keys.start == f.keys.finish)
+        w.push_back(Warning::StartIsFinish);
+    if (f.keys.start == f.keys.wall)
+        w.push_back(Warning::StartIsWall);
+    if (f.keys.finish == f.keys.wall)
+        w.push_back(Warning::FinishIsWall);
+    if (!f.reachable)
+        w.push_back(Warning::Unreachable);
+    if (f.startTouchesFinish)
+        w.push_back(Warning::StartTouchesFinish);
+    if (f.outsideBypass)
+        w.push_back(Warning::OutsideBypass);
+    if (f.nearWallPixels > 0)
+        w.push_back(Warning::NearWall);
+    if (f.nearStartPixels > 0)
+        w.push_back(Warning::NearStart);
+    if (f.nearFinishPixels > 0)
+        w.push_back(Warning::NearFinish);
+    return w;
+}
+
+} // namespace check

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "MazeCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace check {
+
+// "#RRGGBB", or "none" for the value a read outside the picture gives (the
+// key colour of a picture narrower than three pixels).
+std::string colorText(TColor color);
+
+// A short stable name for scripts, and the sentence for people.
+std::string_view warningCode(Warning warning);
+std::string warningText(Warning warning, const MazeFacts& facts);
+
+// Every problem or warning makes the run end with status 1.
+inline bool clean(const MazeFacts& facts) { return warningsFor(facts).empty(); }
+
+void printReport(std::ostream& out, const std::string& file, const MazeFacts& facts);
+nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& facts);
+// A file the game refuses: the game's own message, exactly.
+nlohmann::ordered_json refusedJson(const std::string& file, const std::string& message);
+
+} // namespace check
