@@ -316,7 +316,9 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
         return facts;
 
     Grid grid(played, keys, facts);
-    facts.startTouchesFinish = keys.start != keys.finish && startTouchesFinish(grid);
+    // Moot when either colour is wall: then no one stands on it.
+    facts.startTouchesFinish =
+        keys.start != keys.finish && keys.start != keys.wall && keys.finish != keys.wall && startTouchesFinish(grid);
     outsideReach(grid, facts);
     // With one colour for both, every finish pixel is a start pixel: touching
     // it makes the game ready again, so it never finishes.
