@@ -1,0 +1,231 @@
+#include "Controls.h"
+
+#include "Errors.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- TForm
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+void TForm::setOuterWidth(int width)
+{
+    clientWidth_ = std::max(width - frameWidth, 0);
+    applySize();
+}
+
+void TForm::setOuterHeight(int height)
+{
+    clientHeight_ = std::max(height - frameHeight, 0);
+    applySize();
+}
+
+void TForm::setClientSize(int width, int height)
+{
+    clientWidth_ = std::max(width, 0);
+    clientHeight_ = std::max(height, 0);
+    applySize();
+}
+
+void TForm::applySize()
+{
+    // Fixed again on every change: the window manager must not offer the
+    // user a size of their own. resize() alone keeps the top-left corner.
+    setFixedSize(std::max(clientWidth_, minClientWidth), clientHeight_);
+    alignChildren();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    alignChildren();
+}
+
+void TForm::alignChildren()
+{
+    // Strips along the top take their own height in creation order; the
+    // client-aligned child fills what is left below them.
+    int top = 0;
+    QWidget* client = nullptr;
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        const QString align = widget->property("align").toString();
+        if (align == QLatin1String("alTop")) {
+            widget->setGeometry(0, top, width(), widget->height());
+            top += widget->height();
+        } else if (align == QLatin1String("alClient")) {
+            client = widget;
+        }
+    }
+    if (client)
+        client->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+// ---- TLabel
+
+namespace {
+
+QColor toQColor(TColor c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+TColor toTColor(const QColor& c)
+{
+    return TColor(c.red()) | TColor(c.green()) << 8 | TColor(c.blue()) << 16;
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
+
+std::string TLabel::caption() const
+{
+    return text().toStdString();
+}
+
+void TLabel::setCaption(const std::string& caption)
+{
+    setText(QString::fromStdString(caption));
+}
+
+TColor TLabel::color() const
+{
+    return toTColor(palette().color(QPalette::Window));
+}
+
+void TLabel::setColor(TColor color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, toQColor(color));
+    setPalette(p);
+}
+
+// ---- TImage
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    // Moves are reported with no button held, too.
+    setMouseTracking(true);
+}
+
+void TImage::setPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    view_ = QImage();
+    if (picture_.isBitmap()) {
+        if (picture_.bits()) {
+            // No copy: the image reads the picture's own pixels, which the
+            // game writes in place (the key colours), and is not bound by
+            // Qt's limit on the size of images it allocates itself.
+            view_ = QImage(reinterpret_cast<const uchar*>(picture_.bits()), picture_.width(), picture_.height(),
+                           qsizetype(picture_.width()) * 4, QImage::Format_RGBX8888);
+        }
+    } else if (picture_.kind() == Picture::Kind::Icon) {
+        const auto& bytes = picture_.fileBytes();
+        view_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "ICO");
+    }
+    // A metafile draws nothing.
+    update();
+}
+
+// Only the exposed part of the picture is drawn; where there is no picture
+// the form's face colour shows through.
+void TImage::paintEvent(QPaintEvent* event)
+{
+    if (view_.isNull())
+        return;
+    const QRect exposed = event->rect() & QRect(QPoint(0, 0), view_.size() / view_.devicePixelRatio());
+    if (exposed.isEmpty())
+        return;
+    QPainter painter(this);
+    // One picture pixel to one logical pixel, whatever the scale factor.
+    painter.drawImage(exposed, view_, exposed);
+}
+
+std::int16_t TImage::toPictureCoordinate(double logical)
+{
+    const double floored = std::floor(logical);
+    // Far beyond any screen; clamped only so the conversion is defined.
+    const double bounded = std::clamp(floored, -2147483648.0, 2147483647.0);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(bounded)));
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pointerEnabled_) {
+        event->ignore();
+        return;
+    }
+    const QPointF position = event->position();
+    Q_EMIT mouseMoved(toPictureCoordinate(position.x()), toPictureCoordinate(position.y()));
+}
+
+// ---- TTimer
+
+TTimer::TTimer(QObject* parent) : QTimer(parent)
+{
+    setTimerType(Qt::PreciseTimer);
+}
+
+void TTimer::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (!enabled_) {
+        stop();
+        return;
+    }
+    start();
+    // The flag stays on, as the game expects; it just gets no ticks.
+    if (!isActive())
+        throw Exception(std::string(messages::notEnoughTimers));
+}
+
+// ---- TOpenDialog
+
+std::function<bool(TOpenDialog&)> TOpenDialog::answer;
+
+TOpenDialog::TOpenDialog(QObject* parent) : QObject(parent) {}
+
+bool TOpenDialog::execute()
+{
+    if (answer)
+        return answer(*this);
+    if (!dialog_) {
+        // Widget-based everywhere: it behaves the same on every desktop and
+        // takes typed names the same way.
+        dialog_ = new QFileDialog(qobject_cast<QWidget*>(parent()));
+        dialog_->setOption(QFileDialog::DontUseNativeDialog);
+        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog_->setFileMode(QFileDialog::AnyFile);
+        dialog_->setNameFilter(filter_);
+    }
+    if (!fileName_.isEmpty())
+        dialog_->selectFile(fileName_);
+    const int result = dialog_->exec();
+    // Return pressed while the file name's completion list is open can leave
+    // that list on screen after the dialog has closed, holding the pointer
+    // grab, so the maze would get no moves.
+    // Nothing else of ours opens a pop-up.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (result != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog_->selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName_ = chosen.constFirst();
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "KeyColors.h"
+#include "PictureLoader.h"
+#include "ui_Unit1.h"
+
+#include <QFile>
+#include <QFont>
+
+TForm1* Form1 = nullptr;
+GameState gameState;
+
+const char* const helpText =
+    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
+    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
+    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
+    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
+    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
+const char* const helpCaption = "Jak hrát?";
+
+namespace {
+
+// "MS Sans Serif" where it is installed; otherwise the system's sans face at
+// the same 11 pixels.
+QFont formFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1()
+{
+    Ui::TForm1 form;
+    form.setupUi(this);
+    Panel1 = form.Panel1;
+    Label3 = form.Label3;
+    Image1 = form.Image1;
+    Button1 = form.Button1;
+    Button2 = form.Button2;
+    Button3 = form.Button3;
+
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFilter(QStringLiteral("Bitmaps (*.bmp)"));
+
+    setFont(formFont());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    move(154, 131);
+    setClientSize(244, 145);
+
+    // Every handler runs inside the application's guard: what it throws goes
+    // to the error box, never into Qt.
+    connect(Timer1, &QTimer::timeout, this, [this] { Application->dispatch([this] { Timer1Timer(Timer1); }); });
+    connect(Image1, &TImage::mouseMoved, this, [this](int x, int y) {
+        Application->dispatch([&] { PaintBox1MouseMove(Image1, {}, x, y); });
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Application->dispatch([this] { Button3Click(Button3); }); });
+}
+
+void TForm1::Timer1Timer(QObject*)
+{
+    stopwatchTick(gameState, *Label3);
+}
+
+void TForm1::PaintBox1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+{
+    pointerMove(gameState, *Image1, *Label3, *Timer1, X, Y);
+}
+
+void TForm1::Button1Click(QObject*)
+{
+    if (!OpenDialog1->execute())
+        return;
+    Image1->setPicture(loadPictureFromFile(QFile::encodeName(OpenDialog1->fileName()).toStdString()));
+    Form1->setOuterWidth(Image1->picture().width() + 6);
+    Form1->setOuterHeight(Image1->picture().height() + 50);
+    readKeyColors(gameState, Image1->picture());
+    Image1->update();
+    Image1->setPointerEnabled(true);
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    Application->MessageBox(QString::fromUtf8(helpText), QString::fromUtf8(helpCaption), MB_OK);
+}
+
+void TForm1::Button3Click(QObject*)
+{
+    Form1->close();
+}
