@@ -294,6 +294,23 @@ TColor routeColor(const KeyColors& keys)
     return candidates[0];
 }
 
+void drawRoute(Picture& played, const MazeFacts& facts)
+{
+    const KeyColors& keys = facts.keys;
+    const TColor ink = routeColor(keys);
+    for (const auto& [x, y] : facts.route) {
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                const TColor c = played.pixel(x + dx, y + dy);
+                if (c != keys.wall && c != keys.start && c != keys.finish)
+                    played.setPixel(x + dx, y + dy, ink);
+            }
+        }
+    }
+    for (const auto& [x, y] : facts.route)
+        played.setPixel(x, y, ink);
+}
+
 KeyColors takeKeyColors(Picture& picture)
 {
     GameState state;

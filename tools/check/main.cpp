@@ -115,9 +115,7 @@ Status checkFile(const std::string& file, const Options& o)
     if (o.decoded && writeOutput(decoded, *o.decoded) != statusClean)
         status = statusRefused;
     if (o.route) {
-        const TColor ink = check::routeColor(keys);
-        for (const auto& [x, y] : facts.route)
-            picture.setPixel(x, y, ink);
+        check::drawRoute(picture, facts);
         if (writeOutput(picture, *o.route) != statusClean)
             status = statusRefused;
     }
