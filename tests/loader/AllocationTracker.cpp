@@ -1,0 +1,78 @@
+#include "AllocationTracker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Replaces the global allocation functions of this test program. Each block
+// carries its size in front of it, so that frees can be counted too.
+namespace {
+
+constexpr std::size_t headerBytes = alignof(std::max_align_t);
+
+std::atomic<bool> tracking{false};
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> startLive{0};
+std::atomic<std::size_t> peakLive{0};
+std::atomic<std::size_t> largestRequest{0};
+
+void* allocate(std::size_t size) noexcept
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(size + headerBytes));
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    const std::size_t now = live.fetch_add(size) + size;
+    if (tracking.load()) {
+        std::size_t seen = peakLive.load();
+        while (now > seen && !peakLive.compare_exchange_weak(seen, now)) {
+        }
+        std::size_t big = largestRequest.load();
+        while (size > big && !largestRequest.compare_exchange_weak(big, size)) {
+        }
+    }
+    return block + headerBytes;
+}
+
+void release(void* p) noexcept
+{
+    if (!p)
+        return;
+    auto* block = static_cast<unsigned char*>(p) - headerBytes;
+    live.fetch_sub(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+void* allocateOrThrow(std::size_t size)
+{
+    if (void* p = allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+AllocationScope::AllocationScope()
+{
+    startLive = live.load();
+    peakLive = live.load();
+    largestRequest = 0;
+    tracking = true;
+}
+
+AllocationScope::~AllocationScope() { tracking = false; }
+
+std::size_t AllocationScope::largest() const { return largestRequest.load(); }
+std::size_t AllocationScope::peak() const { return peakLive.load() - startLive.load(); }
+
+void* operator new(std::size_t size) { return allocateOrThrow(size); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }

@@ -1,0 +1,441 @@
+#include "AllocationTracker.h"
+#include "BmpBuilder.h"
+#include "LoaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// --- The extension and the reader it chooses. ---
+
+struct ExtensionCase {
+    const char* fileName;
+    const char* extension;
+};
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << '"' << c.fileName << '"'; }
+
+class Extension : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(Extension, IsThePartAfterTheLastDot)
+{
+    EXPECT_EQ(pictureExtension(GetParam().fileName), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Extension, ::testing::Values(
+    ExtensionCase{"maze.bmp", "bmp"},
+    ExtensionCase{"MAZE.BMP", "BMP"},
+    ExtensionCase{"/home/a/maze.Bmp", "Bmp"},
+    ExtensionCase{"maze", ""},
+    ExtensionCase{"", ""},
+    ExtensionCase{"maze.", ""},
+    ExtensionCase{".bmp", "bmp"},
+    ExtensionCase{"maze.old.bmp", "bmp"},
+    ExtensionCase{"maze.bmp.jpg", "jpg"},
+    ExtensionCase{"levels.v2/maze", ""},
+    ExtensionCase{"levels.v2\\maze", ""},
+    ExtensionCase{"c.d:maze", ""},
+    ExtensionCase{"levels.v2/maze.bmp", "bmp"}
+));
+
+TEST(ReaderChoice, KnownExtensionsInAnyCase)
+{
+    EXPECT_EQ(pictureFormatFor("maze.bmp"), PictureFormat::Bitmap);
+    EXPECT_EQ(pictureFormatFor("MAZE.BMP"), PictureFormat::Bitmap);
+    EXPECT_EQ(pictureFormatFor("a.Ico"), PictureFormat::Icon);
+    EXPECT_EQ(pictureFormatFor("a.WMF"), PictureFormat::Metafile);
+    EXPECT_EQ(pictureFormatFor("a.emf"), PictureFormat::Metafile);
+}
+
+TEST(ReaderChoice, UnknownExtensionIsNamedAsTyped)
+{
+    const auto refused = [](const char* name, const char* message) {
+        return failsWith([&] { pictureFormatFor(name); }, Failure::InvalidGraphic, message);
+    };
+    EXPECT_TRUE(refused("maze.jpg", "Unknown picture file extension (.jpg)"));
+    EXPECT_TRUE(refused("maze.JPG", "Unknown picture file extension (.JPG)"));
+    EXPECT_TRUE(refused("maze", "Unknown picture file extension (.)"));
+    EXPECT_TRUE(refused("maze.bmp/", "Unknown picture file extension (.)"));
+    EXPECT_TRUE(refused("levels.bmp/maze", "Unknown picture file extension (.)"));
+    EXPECT_TRUE(refused("maze.bm", "Unknown picture file extension (.bm)"));
+    EXPECT_TRUE(refused("maze.bmpx", "Unknown picture file extension (.bmpx)"));
+}
+
+// --- Loading files. ---
+
+class LoadFile : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("trulimek-loader-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir, ignored);
+    }
+
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const fs::path path = dir / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+};
+
+Bytes smallBitmap()
+{
+    BmpBuilder b;
+    b.width = 2;
+    b.height = 1;
+    b.pixels = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}; // red, blue
+    return b.bytes();
+}
+
+TEST_F(LoadFile, UpperCaseNameLoadsAsBitmap)
+{
+    const Picture p = loadPictureFromFile(write("MAZE.BMP", smallBitmap()));
+    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{0x0000FF, 0xFF0000}));
+}
+
+TEST_F(LoadFile, DotInAFolderNameIsNoExtension)
+{
+    const std::string loaded = write("levels.v2/maze.bmp", smallBitmap());
+    EXPECT_EQ(loadPictureFromFile(loaded).width(), 2);
+    const std::string noExtension = write("levels.v2/maze", smallBitmap());
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(noExtension); }, Failure::InvalidGraphic,
+                          "Unknown picture file extension (.)"));
+}
+
+TEST_F(LoadFile, UnknownExtensionIsRefusedBeforeTheFileIsOpened)
+{
+    // A file that does not exist still gets the extension's message.
+    const std::string missing = (dir / "missing.jpg").string();
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(missing); }, Failure::InvalidGraphic,
+                          "Unknown picture file extension (.jpg)"));
+    const std::string present = write("maze.JPG", smallBitmap());
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(present); }, Failure::InvalidGraphic,
+                          "Unknown picture file extension (.JPG)"));
+}
+
+TEST_F(LoadFile, CannotOpenNamesTheAbsolutePath)
+{
+    const fs::path missing = dir / "missing.bmp";
+    try {
+        loadPictureFromFile(missing.string());
+        FAIL() << "loaded a missing file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + missing.string());
+    }
+
+    // A relative name is reported as the full path it stands for.
+    const std::string relative = "trulimek-no-such-maze.bmp";
+    try {
+        loadPictureFromFile(relative);
+        FAIL() << "loaded a missing file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + (fs::current_path() / relative).string());
+    }
+}
+
+TEST_F(LoadFile, FolderCannotBeOpened)
+{
+    fs::create_directories(dir / "folder.bmp");
+    const fs::path folder = dir / "folder.bmp";
+    try {
+        loadPictureFromFile(folder.string());
+        FAIL() << "loaded a folder";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + folder.string());
+    }
+}
+
+TEST_F(LoadFile, UnreadableFileCannotBeOpened)
+{
+    const std::string path = write("locked.bmp", smallBitmap());
+    fs::permissions(path, fs::perms::none);
+    if (::access(path.c_str(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads files whatever their permissions";
+    EXPECT_THROW(loadPictureFromFile(path), EFOpenError);
+}
+
+TEST_F(LoadFile, ZeroLengthBitmapIsAnEmptyPicture)
+{
+    const Picture p = loadPictureFromFile(write("empty.bmp", {}));
+    EXPECT_TRUE(p.isBitmap());
+    EXPECT_EQ(p.width(), 0);
+    EXPECT_EQ(p.height(), 0);
+    EXPECT_EQ(p.pixel(0, 0), clInvalid);
+}
+
+TEST_F(LoadFile, ZeroLengthIconOrMetafileIsNotValid)
+{
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.ico", {})); }, Failure::InvalidGraphic,
+                          messages::iconNotValid));
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.wmf", {})); }, Failure::InvalidGraphic,
+                          messages::metafileNotValid));
+}
+
+TEST_F(LoadFile, ContentIsReadByTheExtensionsReader)
+{
+    // A good bitmap named .ico is no icon.
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("maze.ico", smallBitmap())); }, Failure::InvalidGraphic,
+                          messages::iconNotValid));
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("maze.emf", smallBitmap())); }, Failure::InvalidGraphic,
+                          messages::metafileNotValid));
+}
+
+TEST_F(LoadFile, FailedLoadLeavesTheCurrentPictureAlone)
+{
+    Picture current = loadPictureFromFile(write("good.bmp", smallBitmap()));
+    Bytes broken = smallBitmap();
+    broken.resize(broken.size() - 4);
+    const std::string bad = write("bad.bmp", broken);
+    EXPECT_THROW(current = loadPictureFromFile(bad), EReadError);
+    EXPECT_EQ(pixelsOf(current), (std::vector<TColor>{0x0000FF, 0xFF0000}));
+}
+
+TEST_F(LoadFile, HoldsTheFileAndOnePictureAtMost)
+{
+    // 256 x 256 at 24 bits: 196,662 bytes of file, 262,144 of picture.
+    BmpBuilder b;
+    b.width = 256;
+    b.height = 256;
+    b.pixels.assign(256 * 256 * 3, 0x5A);
+    const Bytes bytes = b.bytes();
+    const std::string path = write("big.bmp", bytes);
+    const std::size_t pictureBytes = 256 * 256 * 4;
+
+    AllocationScope scope;
+    const Picture p = loadPictureFromFile(path);
+    EXPECT_LE(scope.peak(), bytes.size() + pictureBytes + 4096);
+    EXPECT_EQ(p.pixel(255, 255), 0x5A5A5Au);
+}
+
+// --- Icons. ---
+
+// An icon directory with one entry per image, the images after it.
+Bytes iconFile(std::vector<std::pair<std::uint8_t, Bytes>> images, std::uint16_t reserved = 0, std::uint16_t type = 1)
+{
+    Bytes out;
+    BmpBuilder::put16(out, reserved);
+    BmpBuilder::put16(out, type);
+    BmpBuilder::put16(out, static_cast<std::uint16_t>(images.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (const auto& [side, data] : images) {
+        out.push_back(side);
+        out.push_back(side);
+        out.push_back(0);
+        out.push_back(0);
+        BmpBuilder::put16(out, 1);
+        BmpBuilder::put16(out, 32);
+        BmpBuilder::put32(out, static_cast<std::uint32_t>(data.size()));
+        BmpBuilder::put32(out, offset);
+        offset += static_cast<std::uint32_t>(data.size());
+    }
+    for (const auto& image : images)
+        out.insert(out.end(), image.second.begin(), image.second.end());
+    return out;
+}
+
+// The start of a DIB as icons hold it: a 40-byte info header (the rest is
+// the window's business).
+Bytes dib()
+{
+    Bytes d = {40, 0, 0, 0};
+    d.resize(40 + 16, 0);
+    return d;
+}
+
+Bytes png()
+{
+    Bytes p = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    p.resize(32, 0);
+    return p;
+}
+
+Picture decodeIcon(const Bytes& bytes) { return decodePicture(PictureFormat::Icon, bytes); }
+
+TEST(Icon, TakesTheSizeOfItsFirstImage)
+{
+    const Picture p = decodeIcon(iconFile({{32, dib()}, {16, dib()}}));
+    EXPECT_EQ(p.kind(), Picture::Kind::Icon);
+    EXPECT_EQ(std::pair(p.width(), p.height()), std::pair(32, 32));
+    EXPECT_EQ(p.fileBytes(), iconFile({{32, dib()}, {16, dib()}}));
+}
+
+TEST(Icon, ZeroInTheDirectoryMeans256)
+{
+    const Picture p = decodeIcon(iconFile({{0, png()}}));
+    EXPECT_EQ(std::pair(p.width(), p.height()), std::pair(256, 256));
+}
+
+TEST(Icon, HoldsNoPixels)
+{
+    const Picture p = decodeIcon(iconFile({{16, dib()}}));
+    EXPECT_THROW(p.pixel(0, 0), EInvalidOperation);
+}
+
+TEST(Icon, InvalidDirectoriesAndImages)
+{
+    Bytes entryPastEnd = iconFile({{16, dib()}});
+    entryPastEnd.resize(entryPastEnd.size() - 1);
+    Bytes offsetPastEnd = iconFile({{16, dib()}});
+    offsetPastEnd[18] = 0xFF; // image offset's low byte
+    Bytes hugeOffset = iconFile({{16, dib()}});
+    hugeOffset[21] = 0xFF; // image offset's high byte: offset + size wraps 32 bits
+    Bytes notDib = dib();
+    notDib[0] = 12; // an OS/2 header is no icon image
+    Bytes tinyImage = {40, 0};
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"shorter than the directory", {0, 0, 1}},
+        {"reserved not 0", iconFile({{16, dib()}}, 1)},
+        {"a cursor", iconFile({{16, dib()}}, 0, 2)},
+        {"no images", iconFile({})},
+        {"entries cut short", Bytes{0, 0, 1, 0, 2, 0, 16, 16, 0, 0}},
+        {"image ends past the file", entryPastEnd},
+        {"image starts past the file", offsetPastEnd},
+        {"image offset wraps", hugeOffset},
+        {"image neither DIB nor PNG", iconFile({{16, notDib}})},
+        {"image too short to tell", iconFile({{16, tinyImage}})},
+        {"second image broken", iconFile({{16, dib()}, {32, Bytes(40, 0)}})},
+        {"a bitmap file", BmpBuilder{}.bytes()},
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_TRUE(failsWith([&] { decodeIcon(bytes); }, Failure::InvalidGraphic, messages::iconNotValid)) << name;
+}
+
+// --- Metafiles. ---
+
+Bytes wmfHeader(std::uint16_t type = 1, std::uint16_t words = 9)
+{
+    Bytes out;
+    BmpBuilder::put16(out, type);
+    BmpBuilder::put16(out, words);
+    BmpBuilder::put16(out, 0x0300);
+    BmpBuilder::put32(out, 12);
+    BmpBuilder::put16(out, 0);
+    BmpBuilder::put32(out, 3);
+    BmpBuilder::put16(out, 0);
+    // The closing record: size 3 words, function 0.
+    BmpBuilder::put32(out, 3);
+    BmpBuilder::put16(out, 0);
+    return out;
+}
+
+Bytes placeable(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::uint16_t perInch,
+                bool goodChecksum = true)
+{
+    Bytes out;
+    BmpBuilder::put32(out, 0x9AC6CDD7);
+    BmpBuilder::put16(out, 0);
+    for (std::int16_t v : {left, top, right, bottom})
+        BmpBuilder::put16(out, static_cast<std::uint16_t>(v));
+    BmpBuilder::put16(out, perInch);
+    BmpBuilder::put32(out, 0);
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        checksum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
+    BmpBuilder::put16(out, goodChecksum ? checksum : static_cast<std::uint16_t>(checksum ^ 1));
+    const Bytes rest = wmfHeader();
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+Bytes emf(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+          std::uint32_t signature = 0x464D4520, std::uint32_t recordSize = 88)
+{
+    Bytes out;
+    BmpBuilder::put32(out, 1);
+    BmpBuilder::put32(out, recordSize);
+    for (int i = 0; i < 4; ++i)
+        BmpBuilder::put32(out, 0); // bounds
+    for (std::int32_t v : {left, top, right, bottom})
+        BmpBuilder::put32(out, static_cast<std::uint32_t>(v));
+    BmpBuilder::put32(out, signature);
+    out.resize(88, 0);
+    return out;
+}
+
+Picture decodeMetafile(const Bytes& bytes) { return decodePicture(PictureFormat::Metafile, bytes); }
+
+TEST(Metafile, SizesFromTheirHeadersAt96PixelsPerInch)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::pair<int, int> size;
+    };
+    const std::vector<Case> cases = {
+        // Two inches by one at 1440 units per inch.
+        {"placeable", placeable(0, 0, 2880, 1440, 1440), {192, 96}},
+        {"placeable, box not at the origin", placeable(-100, 50, 900, 1050, 1000), {96, 96}},
+        {"placeable, reversed box", placeable(1440, 1440, 0, 0, 1440), {96, 96}},
+        {"standard, memory", wmfHeader(1), {0, 0}},
+        {"standard, disk", wmfHeader(2), {0, 0}},
+        // One inch by two in hundredths of a millimetre.
+        {"enhanced", emf(0, 0, 2540, 5080), {96, 192}},
+        {"enhanced, frame not at the origin", emf(1000, 1000, 1000 + 1270, 1000 + 254), {48, 10}},
+    };
+    for (const auto& c : cases) {
+        const Picture p = decodeMetafile(c.bytes);
+        EXPECT_EQ(p.kind(), Picture::Kind::Metafile) << c.name;
+        EXPECT_EQ(std::pair(p.width(), p.height()), c.size) << c.name;
+        EXPECT_EQ(p.fileBytes(), c.bytes) << c.name;
+    }
+}
+
+TEST(Metafile, HoldsNoPixels)
+{
+    Picture p = decodeMetafile(emf(0, 0, 2540, 2540));
+    EXPECT_THROW(p.setPixel(0, 0, 0), EInvalidOperation);
+}
+
+TEST(Metafile, InvalidHeaders)
+{
+    Bytes placeableCut = placeable(0, 0, 100, 100, 1440);
+    placeableCut.resize(20);
+    Bytes placeableWithoutWmf = placeable(0, 0, 100, 100, 1440);
+    placeableWithoutWmf.resize(22);
+    Bytes emfCut = emf(0, 0, 100, 100);
+    emfCut.resize(44);
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"three bytes", {1, 0, 9}},
+        {"placeable, wrong checksum", placeable(0, 0, 100, 100, 1440, false)},
+        {"placeable, zero units per inch", placeable(0, 0, 100, 100, 0)},
+        {"placeable, cut short", placeableCut},
+        {"placeable, nothing after it", placeableWithoutWmf},
+        {"standard, type 3", wmfHeader(3)},
+        {"standard, header of 8 words", wmfHeader(1, 8)},
+        {"standard, cut short", Bytes{1, 0, 9, 0, 0, 3}},
+        {"enhanced, no signature", emf(0, 0, 100, 100, 0x20464D45)},
+        {"enhanced, record shorter than the header", emf(0, 0, 100, 100, 0x464D4520, 80)},
+        {"enhanced, record longer than the file", emf(0, 0, 100, 100, 0x464D4520, 200)},
+        {"enhanced, cut short", emfCut},
+        {"a bitmap file", BmpBuilder{}.bytes()},
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_TRUE(failsWith([&] { decodeMetafile(bytes); }, Failure::InvalidGraphic, messages::metafileNotValid))
+            << name;
+}
+
+} // namespace
