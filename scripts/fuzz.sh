@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fuzzes the picture decoder for a bounded time and fails on any finding.
+#   scripts/fuzz.sh [SECONDS]   (default 120; 0 skips)
+# Builds with clang in build-fuzz, seeds a corpus from the public BMP suite
+# (copied into a temporary folder), prints the executions reached. A crashing
+# input is printed as hex, to be kept as a regression test.
+set -euo pipefail
+seconds="${1:-120}"
+if [ "$seconds" = 0 ]; then
+    echo "fuzz: skipped"
+    exit 0
+fi
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-fuzz"
+suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTRULIMEK_FUZZ=ON -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=OFF -DTRULIMEK_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz_decode
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus" "$work/findings"
+find "$suite" -name '*.bmp' -exec cp {} "$work/corpus/" \;
+
+status=0
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/bin/fuzz_decode" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || status=$?
+
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
+echo "fuzz: ${executions:-?} executions in $seconds s, corpus of $(find "$work/corpus" -type f | wc -l) inputs"
+if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
+    tail -n 60 "$work/log"
+    for f in "$work/findings"/*; do
+        [ -f "$f" ] || continue
+        echo "finding $(basename "$f") ($(stat -c %s "$f") bytes):"
+        od -An -tx1 -v "$f" | head -n 200
+    done
+    echo "fuzz: FAILED (exit $status)"
+    exit 1
+fi
