@@ -1,0 +1,726 @@
+// The real window, driven through Qt's own event paths: pointer moves and
+// presses go through the window (so Qt's implicit grab applies), clicks
+// through the buttons, and the modal boxes and the file dialog are answered
+// through the seams the application object and the dialog provide.
+
+#include "Application.h"
+#include "BmpFile.h"
+#include "ExampleMaze.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Everything a player or the game can observe of the stopwatch.
+struct Observed {
+    QString caption;
+    TColor color = 0;
+    bool timer = false;
+    int tenths = 0;
+    int lastX = 0;
+    int lastY = 0;
+
+    bool operator==(const Observed&) const = default;
+};
+
+char* toString(const Observed& o)
+{
+    return QTest::toString(QStringLiteral("\"%1\" on 0x%2, timer %3, Tenths %4, Last %5,%6")
+                               .arg(o.caption)
+                               .arg(o.color, 6, 16, QLatin1Char('0'))
+                               .arg(o.timer)
+                               .arg(o.tenths)
+                               .arg(o.lastX)
+                               .arg(o.lastY));
+}
+
+Observed observe()
+{
+    return {QString::fromStdString(Form1->Label3->caption()), Form1->Label3->color(), Form1->Timer1->enabled(),
+            gameState.Tenths, gameState.LastX, gameState.LastY};
+}
+
+QString home; // the empty home folder the whole test runs with
+
+// A 16 x 16 icon of one opaque colour (B, G, R bytes as a DIB holds them).
+std::vector<std::uint8_t> blueIconBytes()
+{
+    std::vector<std::uint8_t> b = {0, 0, 1, 0, 1, 0,                      // icon directory, one image
+                                   16, 16, 0, 0, 1, 0, 32, 0,             // 16 x 16, planes 1, 32 bits
+                                   0x68, 0x04, 0, 0, 22, 0, 0, 0,         // 1128 bytes at offset 22
+                                   40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, // DIB 16 x (2 x 16)
+                                   1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 16 * 16; ++i)
+        b.insert(b.end(), {0xFF, 0x00, 0x00, 0xFF});
+    b.resize(b.size() + 16 * 4, 0); // the AND mask: every pixel opaque
+    return b;
+}
+
+// A window whose construction fails, as when its description cannot be read.
+struct FailingForm : QWidget {
+    static inline FailingForm* instance = nullptr;
+    static inline bool storedBeforeConstruction = false;
+    FailingForm()
+    {
+        storedBeforeConstruction = instance == this;
+        throw EInvalidGraphic(std::string(messages::bitmapNotValid));
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Observed)
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString maze;      // the 40 x 20 example maze
+    QString wideMaze;  // 320 x 200
+    QString icon;
+    std::vector<MessageBoxRequest> boxes;
+    std::function<void(const MessageBoxRequest&)> duringBox;
+    QStringList answers; // names the dialog confirms, in turn; a null string cancels
+    QStringList dialogStartedWith;
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    void writeBytes(const QString& file, const std::vector<std::uint8_t>& bytes)
+    {
+        writeFile(QFile::encodeName(file).toStdString(), bytes);
+    }
+
+    void open(const QString& file)
+    {
+        answers = QStringList{file};
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    }
+
+    // A pointer position in picture coordinates, through the window.
+    QPoint inWindow(int x, int y) const { return Form1->Image1->mapTo(Form1, QPoint(x, y)); }
+    void moveTo(int x, int y) { QTest::mouseMove(Form1->windowHandle(), inWindow(x, y)); }
+
+    // A tick as the platform delivers it: only while the timer runs.
+    void tick()
+    {
+        QVERIFY(Form1->Timer1->isActive());
+        Form1->Timer1Timer(Form1->Timer1);
+    }
+
+    // Steps: "m x,y" move, "p x,y" press and hold the left button, "r x,y"
+    // release it, "t" one tick, "o" open the example maze again.
+    void play(const QString& steps)
+    {
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar kind = step.front();
+            const QStringList xy = step.mid(1).split(QLatin1Char(','));
+            const int x = xy.value(0).toInt();
+            const int y = xy.value(1).toInt();
+            if (kind == QLatin1Char('m'))
+                moveTo(x, y);
+            else if (kind == QLatin1Char('p'))
+                QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, {}, inWindow(x, y));
+            else if (kind == QLatin1Char('r'))
+                QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, inWindow(x, y));
+            else if (kind == QLatin1Char('t'))
+                tick();
+            else if (kind == QLatin1Char('o'))
+                open(maze);
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+
+    void startRun()
+    {
+        open(maze);
+        play(QStringLiteral("m3,9 m6,9"));
+        QVERIFY(Form1->Timer1->enabled());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        maze = path("maze.bmp");
+        wideMaze = path("wide.bmp");
+        icon = path("blue.ico");
+        writeBytes(maze, bmp24Bytes(exampleMaze()));
+        writeBytes(wideMaze, bmp24Bytes(Picture::bitmap(320, 200, clWhite)));
+        writeBytes(icon, blueIconBytes());
+        writeBytes(path("bad.bmp"), std::vector<std::uint8_t>(64, 'x'));
+        writeBytes(path("empty.bmp"), {});
+        writeBytes(path("narrow.bmp"), bmp24Bytes(Picture::bitmap(241, 10, clWhite)));
+        writeBytes(path("big.bmp"), bmp24Bytes(Picture::bitmap(1000, 700, clWhite)));
+    }
+
+    void init()
+    {
+        gameState = {};
+        boxes.clear();
+        duringBox = nullptr;
+        answers.clear();
+        dialogStartedWith.clear();
+        TApplication::messageBoxAnswer = [this](const MessageBoxRequest& request) {
+            boxes.push_back(request);
+            if (duringBox)
+                duringBox(request);
+            return 1;
+        };
+        TOpenDialog::answer = [this](TOpenDialog& dialog) {
+            dialogStartedWith << dialog.fileName();
+            if (answers.isEmpty())
+                return false;
+            const QString name = answers.takeFirst();
+            if (name.isNull())
+                return false;
+            dialog.setFileName(name);
+            return true;
+        };
+        Form1 = new TForm1;
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+
+    void cleanup()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        TApplication::messageBoxAnswer = nullptr;
+        TOpenDialog::answer = nullptr;
+    }
+
+    void startsReadyWithAnEmptyMaze()
+    {
+        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QVERIFY(!Form1->Image1->pointerEnabled());
+        QCOMPARE(Form1->Image1->picture().width(), 0);
+        QCOMPARE(Form1->Image1->picture().height(), 0);
+
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Trulimek! "));
+        QCOMPARE(Form1->pos(), QPoint(154, 131));
+        QCOMPARE(Form1->size(), QSize(244, 145));
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        const Qt::WindowFlags flags = Form1->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!Form1->findChild<QMenuBar*>());
+        QCOMPARE(Form1->contextMenuPolicy(), Qt::DefaultContextMenu);
+        if (QFontInfo(Form1->font()).family() != QStringLiteral("MS Sans Serif"))
+            QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
+        QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+
+        // Moves over the empty maze area are not reported.
+        play(QStringLiteral("m10,10 m100,50 p20,20 m30,30 r30,30"));
+        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QVERIFY(boxes.empty());
+    }
+
+    void holdsExactlyItsEightComponents()
+    {
+        std::set<QString> named;
+        for (QObject* o : Form1->findChildren<QObject*>())
+            if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
+                named.insert(o->objectName());
+        const std::set<QString> expected{QStringLiteral("Panel1"),  QStringLiteral("Label3"),
+                                         QStringLiteral("Timer1"),  QStringLiteral("Image1"),
+                                         QStringLiteral("Button1"), QStringLiteral("OpenDialog1"),
+                                         QStringLiteral("Button2"), QStringLiteral("Button3")};
+        QCOMPARE(named, expected);
+
+        // Creation order is stacking order: Button3 lies above the strip.
+        QStringList stacking;
+        for (QObject* o : Form1->children())
+            if (o->isWidgetType())
+                stacking << o->objectName();
+        QCOMPARE(stacking, (QStringList{QStringLiteral("Image1"), QStringLiteral("Panel1"), QStringLiteral("Button3")}));
+        QCOMPARE(Form1->childAt(200, 10), Form1->Button3);
+
+        QCOMPARE(Form1->Timer1->interval(), 100);
+        QCOMPARE(Form1->Timer1->timerType(), Qt::PreciseTimer);
+        QVERIFY(!Form1->Timer1->isSingleShot());
+        QVERIFY(!Form1->Timer1->isActive());
+        QCOMPARE(Form1->OpenDialog1->filter(), QStringLiteral("Bitmaps (*.bmp)"));
+
+        QCOMPARE(Form1->Panel1->palette().color(QPalette::Window), QColor(Qt::black));
+        QVERIFY(Form1->Panel1->autoFillBackground());
+        QCOMPARE(Form1->Panel1->frameShape(), QFrame::NoFrame);
+        QCOMPARE(Form1->Panel1->focusPolicy(), Qt::NoFocus);
+        QVERIFY(Form1->Label3->autoFillBackground());
+        QCOMPARE(Form1->Label3->alignment(), Qt::AlignCenter);
+        QCOMPARE(Form1->Label3->focusPolicy(), Qt::NoFocus);
+        QVERIFY(Form1->Image1->hasMouseTracking());
+        QVERIFY(Form1->Image1->isEnabled()); // its own flag is separate and starts off
+
+        const std::vector<std::pair<QPushButton*, QString>> buttons{
+            {Form1->Button1, QStringLiteral("Otevřít")},
+            {Form1->Button2, QStringLiteral("Nápověda")},
+            {Form1->Button3, QStringLiteral("Konec")}};
+        for (const auto& [button, text] : buttons) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->autoDefault());
+            QVERIFY(!button->isDefault());
+            QVERIFY(button->toolTip().isEmpty());
+            QVERIFY(button->shortcut().isEmpty());
+        }
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Image1") << "Image1" << "Form1" << QRect(0, 25, 244, 120);
+        QTest::newRow("Panel1") << "Panel1" << "Form1" << QRect(0, 0, 244, 25);
+        QTest::newRow("Label3") << "Label3" << "Panel1" << QRect(4, 3, 53, 19);
+        QTest::newRow("Button1") << "Button1" << "Panel1" << QRect(64, 3, 57, 21);
+        QTest::newRow("Button2") << "Button2" << "Panel1" << QRect(124, 3, 57, 21);
+        QTest::newRow("Button3") << "Button3" << "Form1" << QRect(184, 3, 57, 21);
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        auto* widget = Form1->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), geometry);
+        QVERIFY(widget->isVisible());
+    }
+
+    void tabCyclesTheThreeButtons()
+    {
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->Button1->setFocus();
+        QList<QWidget*> seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        QCOMPARE(seen, (QList<QWidget*>{Form1->Button2, Form1->Button3, Form1->Button1}));
+    }
+
+    void windowFitsThePicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QRect>("image");
+        QTest::newRow("320 x 200") << "wide.bmp" << QSize(320, 225) << QRect(0, 25, 320, 200);
+        QTest::newRow("1000 x 700") << "big.bmp" << QSize(1000, 725) << QRect(0, 25, 1000, 700);
+        QTest::newRow("241 wide: the button row exactly") << "narrow.bmp" << QSize(241, 35) << QRect(0, 25, 241, 10);
+        // Narrower than the buttons: the window keeps the button row, the
+        // maze stays at the left, the rest shows the face colour.
+        QTest::newRow("40 x 20") << "maze.bmp" << QSize(241, 45) << QRect(0, 25, 241, 20);
+        QTest::newRow("empty file: 0 x 0") << "empty.bmp" << QSize(241, 25) << QRect(0, 25, 241, 0);
+    }
+
+    void windowFitsThePicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, client);
+        QFETCH(QRect, image);
+        open(dir.filePath(file));
+        QVERIFY(boxes.empty());
+        QCOMPARE(Form1->size(), client);
+        QCOMPARE(Form1->minimumSize(), client);
+        QCOMPARE(Form1->maximumSize(), client);
+        QCOMPARE(Form1->pos(), QPoint(154, 131));
+        QCOMPARE(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
+        QCOMPARE(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
+        QCOMPARE(Form1->Image1->geometry(), image);
+        QCOMPARE(Form1->Panel1->geometry(), QRect(0, 0, client.width(), 25));
+        QCOMPARE(Form1->Button3->geometry(), QRect(184, 3, 57, 21));
+        QVERIFY(Form1->Image1->pointerEnabled());
+    }
+
+    void wholeGames_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Observed>("expected");
+        QTest::newRow("finish under the wall after three ticks")
+            << "m3,9 m7,15 t t m25,15 t m35,10" << Observed{QStringLiteral("0.3"), clYellow, false, 0, 35, 10};
+        QTest::newRow("finish before the first tick")
+            << "m3,9 m7,15 m25,15 m35,10 m30,10" << Observed{QStringLiteral("0.0"), clYellow, false, 0, 35, 10};
+        QTest::newRow("leaving and coming back across the wall")
+            << "m3,9 m6,12 m15,5 t m25,5" << Observed{QStringLiteral("CHYBA"), clAqua, false, 1, 25, 5};
+        QTest::newRow("a run begun off the start crashes at its first test")
+            << "m21,18 m22,18" << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 22, 18};
+        QTest::newRow("back on the start is ready again")
+            << "m3,9 m6,9 t m25,9 m5,9" << Observed{QStringLiteral("0.0"), clWhite, false, 0, 5, 9};
+        // With the button held after a press on the maze, moves off the maze
+        // and off the window still count, as negative positions; without it,
+        // moves over the strip do not.
+        QTest::newRow("held button: moves outside are reported")
+            << "m3,9 p3,9 m6,9 m-7,9 t m-7,-30 r-7,-30 m10,-10"
+            << Observed{QStringLiteral("0.1"), clWhite, true, 1, -7, -30};
+        QTest::newRow("held button: a wall crossed outside the maze's view still counts")
+            << "m3,9 p3,9 m6,9 m15,-5 m25,5" << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 25, 5};
+        QTest::newRow("opening a maze during a run keeps it running")
+            << "m3,9 m6,9 t o t m8,10" << Observed{QStringLiteral("0.2"), clWhite, true, 2, 8, 10};
+    }
+
+    void wholeGames()
+    {
+        QFETCH(QString, steps);
+        QFETCH(Observed, expected);
+        open(maze);
+        play(steps);
+        QCOMPARE(observe(), expected);
+        QVERIFY(boxes.empty());
+    }
+
+    void pointerCoordinates_data()
+    {
+        QTest::addColumn<double>("logical");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("whole") << 12.0 << 12;
+        QTest::newRow("half pixel at 2x") << 12.5 << 12;
+        QTest::newRow("just left of the maze") << -0.5 << -1;
+        QTest::newRow("largest") << 32767.0 << 32767;
+        QTest::newRow("one past wraps") << 32768.0 << -32768;
+        QTest::newRow("below the smallest wraps") << -32769.0 << 32767;
+        QTest::newRow("a whole word round") << 65541.0 << 5;
+    }
+
+    void pointerCoordinates()
+    {
+        QFETCH(double, logical);
+        QFETCH(int, reported);
+        QCOMPARE(int(TImage::toPictureCoordinate(logical)), reported);
+    }
+
+    void pictureDrawnOneToOne()
+    {
+        open(maze);
+        const QImage shot = Form1->Image1->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const Picture& picture = Form1->Image1->picture();
+        const auto at = [&](int x, int y) { return shot.pixelColor(int(x * scale), int(y * scale)).rgb(); };
+        const auto colourOf = [](TColor c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); };
+        // The key pixels show the wall colour they were painted over with.
+        for (const QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(3, 9), QPoint(20, 5), QPoint(35, 10),
+                               QPoint(39, 19), QPoint(10, 15)})
+            QCOMPARE(at(p.x(), p.y()), colourOf(picture.pixel(p.x(), p.y())));
+        QCOMPARE(at(1, 0), colourOf(clBlack));
+        // Beside the picture: the face colour, not grey and not stretched.
+        QCOMPARE(at(100, 10), Form1->palette().color(QPalette::Window).rgb());
+    }
+
+    void helpBoxLeavesTheRunGoing()
+    {
+        startRun();
+        const Observed before = observe();
+        duringBox = [](const MessageBoxRequest&) {
+            // The box's own loop goes on delivering the real timer's ticks.
+            QTRY_VERIFY_WITH_TIMEOUT(gameState.Tenths >= 2, 5000);
+        };
+        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QString::fromUtf8(helpText));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Jak hrát?"));
+        QCOMPARE(boxes[0].flags, MB_OK);
+        QVERIFY(!boxes[0].text.contains(QLatin1Char('\n')));
+        QVERIFY(boxes[0].text.startsWith(QStringLiteral("Tlačítkem Otevřít si otevřete soubor BMP")));
+        QVERIFY(boxes[0].text.endsWith(QStringLiteral("Hodně zábavy přeje programátor Kobrdan.")));
+
+        Observed after = observe();
+        QVERIFY(after.tenths >= 2);
+        after.caption = before.caption;
+        after.tenths = before.tenths;
+        QCOMPARE(after, before);
+    }
+
+    // The platform's own boxes, not the seam: icon, caption, one OK button,
+    // and the stopwatch counting behind them.
+    void realMessageBoxes_data()
+    {
+        QTest::addColumn<bool>("help");
+        QTest::newRow("error box") << false;
+        QTest::newRow("help box") << true;
+    }
+
+    void realMessageBoxes()
+    {
+        QFETCH(bool, help);
+        startRun();
+        TApplication::messageBoxAnswer = nullptr;
+        struct Seen {
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QString caption, text;
+            qsizetype buttons = 0;
+            bool ok = false;
+            int tenthsAtShow = -1, tenthsAtClose = -1;
+        } seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (seen.tenthsAtShow < 0) {
+                seen = {box->icon(), box->windowTitle(), box->text(), box->buttons().size(),
+                        box->standardButton(box->buttons().value(0)) == QMessageBox::Ok, gameState.Tenths, -1};
+            }
+            if (gameState.Tenths >= seen.tenthsAtShow + 2) {
+                seen.tenthsAtClose = gameState.Tenths;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start();
+        if (help)
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        else
+            open(path("missing.bmp"));
+        poll.stop();
+
+        QCOMPARE(seen.icon, help ? QMessageBox::NoIcon : QMessageBox::Critical);
+        QCOMPARE(seen.caption, help ? QStringLiteral("Jak hrát?") : QStringLiteral("ui_tests"));
+        QCOMPARE(seen.text, help ? QString::fromUtf8(helpText)
+                                 : QStringLiteral("Cannot open file ") + path("missing.bmp"));
+        QCOMPARE(seen.buttons, 1);
+        QVERIFY(seen.ok);
+        QVERIFY(seen.tenthsAtClose >= seen.tenthsAtShow + 2);
+        QVERIFY(Form1->Timer1->enabled());
+    }
+
+    void failedOpenKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown extension") << path("maze.jpg") << "Unknown picture file extension (.jpg)";
+        QTest::newRow("extension case as typed") << path("maze.JPG") << "Unknown picture file extension (.JPG)";
+        QTest::newRow("no extension") << path("maze") << "Unknown picture file extension (.)";
+        QTest::newRow("missing file") << path("missing.bmp") << QStringLiteral("Cannot open file ") + path("missing.bmp");
+        QTest::newRow("not a bitmap inside") << path("bad.bmp") << "Bitmap image is not valid";
+    }
+
+    void failedOpenKeepsEverything()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        startRun();
+        tick();
+        const Observed before = observe();
+        const GameState state = gameState;
+        const QSize size = Form1->size();
+        const std::uint32_t* pixels = Form1->Image1->picture().bits();
+
+        open(file);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].flags, MB_ICONERROR | MB_OK);
+        QCOMPARE(boxes[0].caption, Application->Title());
+        QCOMPARE(Application->Title(), QStringLiteral("ui_tests"));
+
+        QCOMPARE(observe(), before);
+        QVERIFY(gameState == state);
+        QCOMPARE(Form1->size(), size);
+        QCOMPARE(Form1->Image1->picture().bits(), pixels);
+        QVERIFY(Form1->Image1->pointerEnabled());
+        // The loop went on: the game still plays.
+        tick();
+        QCOMPARE(observe().caption, QStringLiteral("0.2"));
+    }
+
+    void cancelChangesNothing()
+    {
+        startRun();
+        const Observed before = observe();
+        const QSize size = Form1->size();
+        answers = QStringList{QString()};
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(dialogStartedWith.last(), maze);
+        QCOMPARE(observe(), before);
+        QCOMPARE(Form1->size(), size);
+        QVERIFY(boxes.empty());
+    }
+
+    void iconAsTheFirstFile()
+    {
+        open(icon);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QStringLiteral("Can only modify an image if it contains a bitmap"));
+        QCOMPARE(boxes[0].flags, MB_ICONERROR | MB_OK);
+        QVERIFY(!Form1->Image1->pointerEnabled());
+        QCOMPARE(Form1->size(), QSize(241, 16 + 25));
+        QVERIFY(gameState == GameState{});
+        const QImage shot = Form1->Image1->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(int(5 * scale), int(5 * scale)), QColor(Qt::blue));
+        // Still disabled: moves change nothing and raise nothing.
+        play(QStringLiteral("m5,5 m8,8"));
+        QCOMPARE(boxes.size(), std::size_t{1});
+    }
+
+    void iconAfterAMazeFailsEachMove()
+    {
+        open(maze);
+        play(QStringLiteral("m3,9"));
+        const GameState state = gameState;
+        open(icon);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(Form1->Image1->pointerEnabled());
+        QVERIFY(gameState == state);
+        play(QStringLiteral("m5,5"));
+        QCOMPARE(boxes.size(), std::size_t{2});
+        QCOMPARE(boxes[1].text, QStringLiteral("Can only modify an image if it contains a bitmap"));
+        QVERIFY(gameState == state);
+        open(maze);
+        play(QStringLiteral("m4,9"));
+        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 4, 9}));
+    }
+
+    // Nothing thrown anywhere in event delivery reaches Qt: it becomes the
+    // error box and the loop goes on.
+    void exceptionsNeverEscapeIntoQt()
+    {
+        struct Thrower : QObject {
+            bool ours = true;
+            bool event(QEvent*) override
+            {
+                if (ours)
+                    throw EInvalidOperation("thrown by a handler");
+                throw std::runtime_error("not one of ours");
+            }
+        } thrower;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&thrower, &event);
+        thrower.ours = false;
+        QCoreApplication::sendEvent(&thrower, &event);
+        QCOMPARE(boxes.size(), std::size_t{2});
+        QCOMPARE(boxes[0].text, QStringLiteral("thrown by a handler"));
+        QCOMPARE(boxes[1].text, QStringLiteral("not one of ours"));
+        QCOMPARE(boxes[1].flags, MB_ICONERROR | MB_OK);
+    }
+
+    // The real dialog: a typed name that does not exist is taken, the next
+    // time starts from it, and nothing is written under the home folder.
+    void realDialogTakesTypedNamesAndWritesNothing()
+    {
+        TOpenDialog::answer = nullptr;
+        const QString missing = path("typed-but-missing.bmp");
+        int shown = 0;
+        QStringList startedWith;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++shown;
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+            QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            startedWith << dialog->selectedFiles().value(0);
+            if (shown == 1) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(missing);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QStringLiteral("Cannot open file ") + missing);
+        QCOMPARE(Form1->OpenDialog1->fileName(), missing);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        poll.stop();
+        QCOMPARE(shown, 2);
+        QCOMPARE(startedWith.value(1), missing);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+
+        delete Form1; // the dialog with it, which is when Qt would save its state
+        Form1 = nullptr;
+        QStringList written;
+        for (QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            written << it.next();
+        QCOMPARE(written, QStringList{});
+    }
+
+    // The whole start-up inside its guard, as the entry point runs it.
+    void exitPaths_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Konec, while the stopwatch runs") << true;
+        QTest::newRow("a close request (title bar, Alt+F4)") << false;
+    }
+
+    void exitPaths()
+    {
+        QFETCH(bool, byButton);
+        delete Form1;
+        Form1 = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            startRun();
+            if (byButton)
+                QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+            else
+                Form1->close();
+        });
+        QPointer<TForm1> form;
+        QTimer::singleShot(0, this, [&] { form = Form1; });
+        QCOMPARE(Application->start(Form1), 0);
+        QVERIFY(form.isNull()); // destroyed by the application on the way out
+        QVERIFY(boxes.empty());
+        Form1 = nullptr;
+    }
+
+    void failedStartUpShowsTheErrorAndNoWindow()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        bool windowShown = true;
+        duringBox = [&](const MessageBoxRequest&) {
+            windowShown = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                windowShown = windowShown || w->isVisible();
+        };
+        QCOMPARE(Application->start(FailingForm::instance), 0);
+        QVERIFY(FailingForm::storedBeforeConstruction);
+        QVERIFY(FailingForm::instance == nullptr);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QStringLiteral("Bitmap image is not valid"));
+        QCOMPARE(boxes[0].flags, MB_ICONERROR | MB_OK);
+        QVERIFY(!windowShown);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // An empty home for the whole run, so a settings file would show up.
+    QTemporaryDir emptyHome;
+    home = emptyHome.path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    TApplication application(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"
