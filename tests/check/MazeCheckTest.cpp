@@ -259,3 +259,96 @@ TEST(MazeAnalysis, EmptyPictureHasNothingToPlay)
 }
 
 } // namespace
+
+namespace {
+
+// The same answers worked out the slow, obvious way: clearance by looking at
+// every wall pixel, routes by a plain search over the pixels far enough from
+// walls. A wall-free picture has no clearance to report.
+struct Plain {
+    bool reachable = false;
+    std::optional<std::int64_t> length;
+    std::optional<std::int32_t> gap;
+};
+
+Plain plainCheck(const Picture& p, const check::KeyColors& k)
+{
+    const std::int32_t w = p.width();
+    const std::int32_t h = p.height();
+    std::vector<std::int32_t> clearance(std::size_t(w * h), -1);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            for (std::int32_t wy = 0; wy < h; ++wy)
+                for (std::int32_t wx = 0; wx < w; ++wx)
+                    if (p.pixel(wx, wy) == k.wall) {
+                        const std::int32_t c = std::max(std::abs(wx - x), std::abs(wy - y));
+                        auto& best = clearance[std::size_t(y * w + x)];
+                        best = best < 0 ? c : std::min(best, c);
+                    }
+    // Steps from the start over pixels whose clearance is at least `least`.
+    const auto search = [&](std::int32_t least) -> std::optional<std::int64_t> {
+        std::vector<std::int64_t> dist(std::size_t(w * h), -1);
+        std::vector<std::size_t> queue;
+        for (std::int32_t i = 0; i < w * h; ++i)
+            if (p.pixel(i % w, i / w) == k.start && clearance[std::size_t(i)] >= least) {
+                dist[std::size_t(i)] = 0;
+                queue.push_back(std::size_t(i));
+            }
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            const std::int32_t x = std::int32_t(queue[q]) % w;
+            const std::int32_t y = std::int32_t(queue[q]) / w;
+            if (p.pixel(x, y) == k.finish)
+                return dist[queue[q]];
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    const std::int32_t nx = x + dx;
+                    const std::int32_t ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const std::size_t n = std::size_t(ny * w + nx);
+                    if (dist[n] >= 0 || p.pixel(nx, ny) == k.wall || clearance[n] < least)
+                        continue;
+                    dist[n] = dist[queue[q]] + 1;
+                    queue.push_back(n);
+                }
+        }
+        return std::nullopt;
+    };
+    Plain r;
+    r.length = search(-1);
+    r.reachable = r.length.has_value();
+    for (std::int32_t c = 1; r.reachable && c <= std::max(w, h) && search(c); ++c)
+        r.gap = c;
+    if (r.reachable && clearance[0] < 0)
+        r.gap.reset();
+    return r;
+}
+
+TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::int32_t w = 3 + std::int32_t(next(14));
+        const std::int32_t h = 1 + std::int32_t(next(12));
+        Picture maze = Picture::bitmap(w, h, clWhite);
+        const std::uint32_t wallShare = 1 + next(6);
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::uint32_t r = next(10);
+                maze.setPixel(x, y, r < wallShare ? clBlack : r == 8 ? clLime : r == 9 ? clRed : clWhite);
+            }
+        const check::KeyColors keys{clBlack, clLime, clRed, false};
+        const check::MazeFacts f = check::checkMaze(maze, keys);
+        const Plain plain = plainCheck(maze, keys);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(f.reachable, plain.reachable);
+        EXPECT_EQ(f.routeLength, plain.length);
+        EXPECT_EQ(f.narrowestGap, plain.gap);
+    }
+}
+
+} // namespace

@@ -6,25 +6,44 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <limits>
+#include <future>
 
 namespace check {
 
 namespace {
 
 // One byte per cell of the picture framed by a ring of one cell, so that
-// every pixel has eight neighbours to look at without bounds checks.
+// every pixel has eight neighbours to look at without bounds checks. The low
+// four bits say what the pixel is; the high four are a mark the searches
+// leave, one search after the other, so a search reads one byte per
+// neighbour and needs no array of its own.
 enum Cell : std::uint8_t {
     wallBit = 1,
     startBit = 2,
     finishBit = 4,
     ringBit = 8, // the frame around the picture: not part of the maze
-    outsideSeen = 16,
-    widestSeen = 32,
     blocked = wallBit | ringBit,
+    markMask = 0xF0,
 };
 
-constexpr std::uint16_t noWall = std::numeric_limits<std::uint16_t>::max();
+// Marks: the shortest route's direction back (1 to 8 a neighbour, 9 a start
+// pixel), then the widest route's and the outside flood's.
+constexpr std::uint8_t markShift = 4;
+constexpr std::uint8_t seedMark = 9;
+constexpr std::uint8_t outsideMark = 14;
+constexpr std::uint8_t widestMark = 15;
+
+constexpr std::uint8_t mark(std::uint8_t cell) { return cell >> markShift; }
+constexpr std::uint8_t withMark(std::uint8_t cell, std::uint8_t m)
+{
+    return std::uint8_t((cell & ~markMask) | (m << markShift));
+}
+
+// The distance of a pixel with no wall anywhere. Above any real distance (a
+// side is at most 32767 pixels) with room for one more step, so the passes
+// below add without a test.
+constexpr std::uint16_t noWall = 40000;
+static_assert(noWall > Picture::maxSide + 1 && noWall < 0xFFFF);
 
 class Grid {
 public:
@@ -61,6 +80,8 @@ private:
         const auto near = [](TColor c, TColor key) {
             return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
         };
+        std::array<std::int64_t, 8> cellCount{};
+        std::array<std::int64_t, 8> nearCount{};
         const std::uint32_t* bits = picture.bits();
         for (std::int32_t y = 0; y < height_; ++y) {
             const std::uint32_t* row = bits + std::size_t(y) * std::size_t(width_);
@@ -79,49 +100,52 @@ private:
                     haveLast = true;
                 }
                 out[x] = lastCell;
-                facts.wallPixels += lastCell & wallBit ? 1 : 0;
-                facts.startPixels += lastCell & startBit ? 1 : 0;
-                facts.finishPixels += lastCell & finishBit ? 1 : 0;
-                facts.nearWallPixels += lastNear & 1;
-                facts.nearStartPixels += (lastNear >> 1) & 1;
-                facts.nearFinishPixels += (lastNear >> 2) & 1;
+                ++cellCount[lastCell];
+                ++nearCount[lastNear];
             }
+        }
+        for (std::size_t k = 0; k < 8; ++k) {
+            facts.wallPixels += k & wallBit ? cellCount[k] : 0;
+            facts.startPixels += k & startBit ? cellCount[k] : 0;
+            facts.finishPixels += k & finishBit ? cellCount[k] : 0;
+            facts.nearWallPixels += k & 1 ? nearCount[k] : 0;
+            facts.nearStartPixels += k & 2 ? nearCount[k] : 0;
+            facts.nearFinishPixels += k & 4 ? nearCount[k] : 0;
         }
     }
 };
 
 // Chessboard distance from every pixel to the nearest wall pixel, in the
-// framed layout; two passes of the 3 x 3 mask make it exact. The ring is no
-// wall (outside the picture nothing is), so it only passes distances on.
-std::vector<std::uint16_t> wallDistance(const Grid& g)
+// framed layout of the grid; two passes of the 3 x 3 mask make it exact. The
+// ring is no wall (outside the picture nothing is), so it only passes
+// distances on. Reads the picture itself rather than the grid, so that it
+// can run while the searches mark the grid. Each pass takes the row it
+// follows first, which vectorises, and only then runs along the row.
+std::vector<std::uint16_t> wallDistance(const Picture& picture, TColor wall)
 {
-    std::vector<std::uint16_t> d(g.cells_.size(), noWall);
-    const auto relax = [&d](std::size_t i, std::size_t j) {
-        const std::uint32_t via = std::uint32_t(d[j]) + 1;
-        if (via < d[i])
-            d[i] = std::uint16_t(via);
-    };
-    for (std::int32_t y = 0; y < g.height_; ++y) {
-        std::size_t i = g.index(0, y);
-        for (std::int32_t x = 0; x < g.width_; ++x, ++i) {
-            if (g.cells_[i] & wallBit) {
-                d[i] = 0;
-                continue;
-            }
-            relax(i, i - 1);
-            relax(i, i - g.stride_ - 1);
-            relax(i, i - g.stride_);
-            relax(i, i - g.stride_ + 1);
-        }
+    const std::int32_t width = picture.width();
+    const std::int32_t height = picture.height();
+    const std::size_t stride = std::size_t(width) + 2;
+    std::vector<std::uint16_t> d(stride * (std::size_t(height) + 2), noWall);
+    const std::uint32_t wallWord = Picture::toStored(wall);
+    const auto step = [](std::uint16_t v) { return std::uint16_t(v + 1); };
+    const auto rowOf = [&](std::int32_t y) { return d.data() + (std::size_t(y) + 1) * stride + 1; };
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint16_t* row = rowOf(y);
+        const std::uint16_t* above = row - stride;
+        const std::uint32_t* words = picture.bits() + std::size_t(y) * std::size_t(width);
+        for (std::int32_t x = 0; x < width; ++x)
+            row[x] = words[x] == wallWord ? 0 : std::min(noWall, step(std::min({above[x - 1], above[x], above[x + 1]})));
+        for (std::int32_t x = 1; x < width; ++x)
+            row[x] = std::min(row[x], step(row[x - 1]));
     }
-    for (std::int32_t y = g.height_ - 1; y >= 0; --y) {
-        std::size_t i = g.index(g.width_ - 1, y);
-        for (std::int32_t x = g.width_ - 1; x >= 0; --x, --i) {
-            relax(i, i + 1);
-            relax(i, i + g.stride_ + 1);
-            relax(i, i + g.stride_);
-            relax(i, i + g.stride_ - 1);
-        }
+    for (std::int32_t y = height - 1; y >= 0; --y) {
+        std::uint16_t* row = rowOf(y);
+        const std::uint16_t* below = row + stride;
+        for (std::int32_t x = 0; x < width; ++x)
+            row[x] = std::min(row[x], step(std::min({below[x - 1], below[x], below[x + 1]})));
+        for (std::int32_t x = width - 1; x-- > 0;)
+            row[x] = std::min(row[x], step(row[x + 1]));
     }
     return d;
 }
@@ -129,16 +153,14 @@ std::vector<std::uint16_t> wallDistance(const Grid& g)
 // Breadth-first search from every start pixel to the nearest finish pixel.
 // Each reached cell keeps the direction it was reached from, which is all
 // the route needs to be traced back.
-void shortestRoute(const Grid& g, bool wantRoute, MazeFacts& facts)
+void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 {
-    constexpr std::uint8_t unseen = 0;
-    constexpr std::uint8_t seed = 9;
-    std::vector<std::uint8_t> from(g.cells_.size(), unseen);
+    std::vector<std::uint8_t>& cells = g.cells_;
     std::vector<std::uint32_t> frontier;
     std::vector<std::uint32_t> next;
-    for (std::size_t i = 0; i < g.cells_.size(); ++i) {
-        if ((g.cells_[i] & (startBit | blocked)) == startBit) {
-            from[i] = seed;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if ((cells[i] & (startBit | blocked)) == startBit) {
+            cells[i] = withMark(cells[i], seedMark);
             frontier.push_back(std::uint32_t(i));
         }
     }
@@ -149,15 +171,14 @@ void shortestRoute(const Grid& g, bool wantRoute, MazeFacts& facts)
         ++steps;
         next.clear();
         for (const std::uint32_t i : frontier) {
-            for (std::uint8_t k = 0; k < 8; ++k) {
+            for (std::uint8_t k = 0; k < 8 && !found; ++k) {
                 const std::size_t n = std::size_t(std::ptrdiff_t(i) + g.offsets_[k]);
-                if (from[n] != unseen || (g.cells_[n] & blocked))
+                if (cells[n] & (blocked | markMask))
                     continue;
-                from[n] = std::uint8_t(k + 1);
-                if (g.cells_[n] & finishBit) {
+                cells[n] = withMark(cells[n], std::uint8_t(k + 1));
+                if (cells[n] & finishBit) {
                     reached = n;
                     found = true;
-                    break;
                 }
                 next.push_back(std::uint32_t(n));
             }
@@ -172,11 +193,12 @@ void shortestRoute(const Grid& g, bool wantRoute, MazeFacts& facts)
     facts.routeLength = steps;
     if (!wantRoute)
         return;
-    for (std::size_t i = reached;; ) {
+    for (std::size_t i = reached;;) {
         facts.route.push_back(g.point(i));
-        if (from[i] == seed)
+        const std::uint8_t m = mark(cells[i]);
+        if (m == seedMark)
             break;
-        i = std::size_t(std::ptrdiff_t(i) - g.offsets_[from[i] - 1]);
+        i = std::size_t(std::ptrdiff_t(i) - g.offsets_[m - 1]);
     }
     std::reverse(facts.route.begin(), facts.route.end());
 }
@@ -188,9 +210,9 @@ void outsideReach(Grid& g, MazeFacts& facts)
 {
     std::vector<std::uint32_t> stack;
     const auto visit = [&](std::size_t i) {
-        if (g.cells_[i] & (blocked | outsideSeen))
+        if ((g.cells_[i] & blocked) || mark(g.cells_[i]) == outsideMark)
             return;
-        g.cells_[i] |= outsideSeen;
+        g.cells_[i] = withMark(g.cells_[i], outsideMark);
         stack.push_back(std::uint32_t(i));
     };
     for (std::int32_t x = 0; x < g.width_; ++x) {
@@ -227,7 +249,7 @@ std::optional<std::int32_t> widestRoute(Grid& g, const std::vector<std::uint16_t
     std::vector<std::vector<std::uint32_t>> buckets(std::size_t(top) + 1);
     for (std::size_t i = 0; i < g.cells_.size(); ++i) {
         if ((g.cells_[i] & (startBit | blocked)) == startBit) {
-            g.cells_[i] |= widestSeen;
+            g.cells_[i] = withMark(g.cells_[i], widestMark);
             buckets[d[i]].push_back(std::uint32_t(i));
         }
     }
@@ -243,9 +265,9 @@ std::optional<std::int32_t> widestRoute(Grid& g, const std::vector<std::uint16_t
             }
             for (const std::ptrdiff_t o : g.offsets_) {
                 const std::size_t n = std::size_t(std::ptrdiff_t(i) + o);
-                if (g.cells_[n] & (blocked | widestSeen))
+                if ((g.cells_[n] & blocked) || mark(g.cells_[n]) == widestMark)
                     continue;
-                g.cells_[n] |= widestSeen;
+                g.cells_[n] = withMark(g.cells_[n], widestMark);
                 // Never above the current level, so the bucket being emptied
                 // or one below it: the search only goes down.
                 buckets[std::min<std::size_t>(level, d[n])].push_back(std::uint32_t(n));
@@ -333,19 +355,21 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
         return facts;
 
     Grid grid(played, keys, facts);
-    // Moot when either colour is wall: then no one stands on it.
-    facts.startTouchesFinish =
-        keys.start != keys.finish && keys.start != keys.wall && keys.finish != keys.wall && startTouchesFinish(grid);
-    outsideReach(grid, facts);
     // With one colour for both, every finish pixel is a start pixel: touching
     // it makes the game ready again, so it never finishes.
-    if (keys.start == keys.finish) {
-        facts.outsideBypass = false;
+    if (keys.start == keys.finish)
         return facts;
-    }
+    // The distances take a third of the time and need nothing but the
+    // picture, so they are worked out beside the searches.
+    std::future<std::vector<std::uint16_t>> distances =
+        std::async(std::launch::async | std::launch::deferred, [&] { return wallDistance(played, keys.wall); });
+    // Moot when either colour is wall: then no one stands on it.
+    facts.startTouchesFinish = keys.start != keys.wall && keys.finish != keys.wall && startTouchesFinish(grid);
+    // The searches in this order: each leaves its marks over the last one's.
     shortestRoute(grid, wantRoute, facts);
     if (facts.reachable)
-        facts.narrowestGap = widestRoute(grid, wallDistance(grid));
+        facts.narrowestGap = widestRoute(grid, distances.get());
+    outsideReach(grid, facts);
     return facts;
 }
 
