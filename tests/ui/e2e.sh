@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, played with the real pointer: opens a maze by
+# typing its path into the file dialog, crashes into the wall, goes round it
+# to the finish, reads the status colour from screenshots each time, ends
+# with "Konec" and expects exit code 0 and an untouched home folder.
+#   e2e.sh path/to/trulimek
+set -euo pipefail
+program="$(realpath "$1")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+xvfb_pid=""
+game_pid=""
+
+finish() {
+    local rc=$?
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ $rc -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "FAILED; screenshots and logs kept in $work" >&2
+    fi
+}
+trap finish EXIT
+
+fail() {
+    echo "e2e: $*" >&2
+    exit 1
+}
+
+# Retries a command for up to five seconds.
+eventually() {
+    local i
+    for i in $(seq 100); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# A display number of its own: Xvfb picks a free one and tells us.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+eventually test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+eventually xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no display $DISPLAY"
+
+python3 "$here/make_maze.py" "$work/maze.bmp"
+mkdir "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 \
+    "$program" >"$work/program.log" 2>&1 &
+game_pid=$!
+
+window="$(timeout 10 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
+
+origin() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    wx=$X
+    wy=$Y
+    ww=$WIDTH
+    wh=$HEIGHT
+}
+
+# Screen position of a point of the client area.
+click_client() {
+    origin
+    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
+}
+
+# The pointer to picture position x, y (the maze starts 25 pixels down).
+move_to() {
+    origin
+    xdotool mousemove $((wx + $1)) $((wy + 25 + $2))
+    sleep 0.05
+}
+
+# The colour of client pixel x, y on screen, as #RRGGBB. Each screenshot is
+# kept until the test passes.
+colour_at() {
+    origin
+    local shot
+    shot="$work/shot-$(date +%s%N).png"
+    import -window root "$shot"
+    convert "$shot" -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- \
+        | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
+}
+
+# The status label's background, sampled in its corner away from the text.
+status_is() {
+    [ "$(colour_at 6 5)" = "$1" ]
+}
+
+expect_status() {
+    eventually status_is "$1" || fail "status not $1 but $(colour_at 6 5) ($2)"
+}
+
+size_is() {
+    origin
+    [ "$ww" = "$1" ] && [ "$wh" = "$2" ]
+}
+
+white="#FFFFFF"
+aqua="#00FFFF"
+yellow="#FFFF00"
+
+expect_status "$white" "at start-up"
+
+# Open: the widget-based dialog takes the typed path.
+click_client 92 13
+eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog"
+sleep 0.3
+xdotool type --delay 10 "$work/maze.bmp"
+sleep 0.3
+xdotool key Return
+eventually size_is 320 225 || fail "window not fitted to the 320 x 200 maze"
+[ "$wx" = 154 ] && [ "$wy" = 131 ] || fail "window moved to $wx,$wy"
+
+# On the start, then off it: the stopwatch runs, and its text changes.
+move_to 45 100
+move_to 100 100
+sleep 0.3
+origin
+import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-1.png"
+sleep 0.4
+import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-2.png"
+differing="$(compare -metric AE "$work/label-1.png" "$work/label-2.png" null: 2>&1 || true)"
+[ "${differing%% *}" != 0 ] || fail "the stopwatch does not count"
+expect_status "$white" "running"
+
+# Straight through the wall.
+move_to 200 100
+expect_status "$aqua" "after crossing the wall"
+
+# Back to the start, then round under the wall to the finish.
+move_to 45 100
+expect_status "$white" "back on the start"
+move_to 100 100
+move_to 100 180
+move_to 200 180
+move_to 275 100
+expect_status "$yellow" "at the finish"
+
+# Konec ends the program with exit code 0.
+click_client 212 13
+rc=0
+timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the program did not end"
+wait "$game_pid" || rc=$?
+game_pid=""
+[ "$rc" = 0 ] || fail "exit code $rc"
+
+# Nothing written: no settings, no recent files, no dialog state.
+left="$(find "$work/home" -mindepth 1)"
+[ -z "$left" ] || fail "the program wrote: $left"
+echo "e2e: passed ($(ls "$work"/shot-*.png | wc -l) screenshots)"
