@@ -74,7 +74,13 @@ private:
     Kind kind_ = Kind::Bitmap;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    // A large picture's pixels are aligned for huge pages (see Picture.cpp),
+    // so they are given back the way they were taken.
+    struct FreePixels {
+        bool hugePages; // value-initialised (false) by unique_ptr's default constructor
+        void operator()(std::uint32_t* p) const noexcept;
+    };
+    std::unique_ptr<std::uint32_t[], FreePixels> pixels_;
     std::vector<std::uint8_t> fileBytes_;
 
     void requireBitmap() const;

@@ -17,12 +17,17 @@ std::atomic<std::size_t> startLive{0};
 std::atomic<std::size_t> peakLive{0};
 std::atomic<std::size_t> largestRequest{0};
 
-void* allocate(std::size_t size) noexcept
+// The size sits just before the block handed out; aligned blocks keep a
+// whole alignment in front so that the block stays aligned.
+void* allocate(std::size_t size, std::size_t align = headerBytes) noexcept
 {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + headerBytes));
-    if (!block)
+    const std::size_t front = std::max(align, headerBytes);
+    const std::size_t total = (size + front + align - 1) / align * align;
+    auto* base = static_cast<unsigned char*>(align > headerBytes ? std::aligned_alloc(align, total) : std::malloc(size + front));
+    if (!base)
         return nullptr;
-    *reinterpret_cast<std::size_t*>(block) = size;
+    unsigned char* block = base + front;
+    reinterpret_cast<std::size_t*>(block)[-1] = size;
     const std::size_t now = live.fetch_add(size) + size;
     if (tracking.load()) {
         std::size_t seen = peakLive.load();
@@ -32,21 +37,21 @@ void* allocate(std::size_t size) noexcept
         while (size > big && !largestRequest.compare_exchange_weak(big, size)) {
         }
     }
-    return block + headerBytes;
+    return block;
 }
 
-void release(void* p) noexcept
+void release(void* p, std::size_t align = headerBytes) noexcept
 {
     if (!p)
         return;
-    auto* block = static_cast<unsigned char*>(p) - headerBytes;
-    live.fetch_sub(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
+    auto* block = static_cast<unsigned char*>(p);
+    live.fetch_sub(reinterpret_cast<std::size_t*>(block)[-1]);
+    std::free(block - std::max(align, headerBytes));
 }
 
-void* allocateOrThrow(std::size_t size)
+void* allocateOrThrow(std::size_t size, std::size_t align = headerBytes)
 {
-    if (void* p = allocate(size))
+    if (void* p = allocate(size, align))
         return p;
     throw std::bad_alloc();
 }
@@ -76,3 +81,26 @@ void operator delete(void* p, std::size_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t) noexcept { release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+
+void* operator new(std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocate(size, static_cast<std::size_t>(a));
+}
+void operator delete(void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    release(p, static_cast<std::size_t>(a));
+}
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    release(p, static_cast<std::size_t>(a));
+}

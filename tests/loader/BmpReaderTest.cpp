@@ -204,6 +204,17 @@ TEST(BmpBounds, PixelsThatCannotFitInTheFileAreRefusedBeforeAllocating)
     EXPECT_LT(scope.largest(), 4096u);
 }
 
+TEST(BmpBounds, TheCountSeesAPicturesAllocation)
+{
+    // The check on the two tests above: a real picture, large enough for the
+    // huge-page allocation, is seen.
+    const Bytes bytes = rle8({0, 1}, 2048, 1024).bytes();
+    AllocationScope scope;
+    const Picture p = decodeBmp(bytes);
+    EXPECT_GE(scope.largest(), 2048u * 1024u * 4u);
+    EXPECT_EQ(p.pixel(2047, 1023), rleGrey);
+}
+
 TEST(BmpBounds, LargestAllowedSideDecodes)
 {
     const Picture wide = decodeBmp(edited(BmpBuilder{}, [](auto& b) {
