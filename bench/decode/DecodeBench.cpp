@@ -1,7 +1,8 @@
 // Run: build/bin/bench_decode. Each file is 4096 x 4096; "ours" decodes it
 // into a Picture, "qt" loads it with QImage and converts it to RGB32, and
 // "memcpy" copies the output's size into a newly allocated buffer, which pays
-// for fresh pages as the decoders do.
+// for fresh pages as the decoders do; "memcpy_hugepages" does the same into
+// memory taken the way Picture takes a large picture's.
 #include "PictureLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -10,10 +11,13 @@
 #include <QImage>
 
 #include <cstring>
+#include <new>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -174,6 +178,26 @@ void copy(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
+// The same copy into memory taken as Picture takes a large picture's (aligned
+// for huge pages, with the advice): the floor for our decoder in particular.
+void copyHuge(benchmark::State& state, const std::string& kind)
+{
+    const Bytes& bytes = file(kind);
+    const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
+    constexpr std::align_val_t align{std::size_t{2} << 20};
+    std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
+    std::memset(source.get(), 0x5A, outBytes);
+    for (auto _ : state) {
+        void* out = ::operator new[](outBytes, align);
+        ::madvise(out, outBytes, MADV_HUGEPAGE);
+        std::memcpy(out, source.get(), outBytes);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        ::operator delete[](out, align);
+    }
+    setBytes(state, bytes.size());
+}
+
 const char* const kinds[] = {"rgb24", "rgb32", "pal8", "rle8", "pal1"};
 
 int registerAll()
@@ -185,6 +209,9 @@ int registerAll()
         benchmark::RegisterBenchmark(("decode/" + k + "/qt").c_str(), [k](benchmark::State& s) { qt(s, k); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("decode/" + k + "/memcpy").c_str(), [k](benchmark::State& s) { copy(s, k); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode/" + k + "/memcpy_hugepages").c_str(),
+                                     [k](benchmark::State& s) { copyHuge(s, k); })
             ->Unit(benchmark::kMillisecond);
     }
     return 0;

@@ -250,18 +250,31 @@ public:
             for (std::size_t x = 0; x < width_; ++x)
                 dst[x] = palette_[src[x]];
             break;
-        case 24:
-            for (std::size_t x = 0; x < width_; ++x, src += 3)
-                dst[x] = fromBgr(src[0], src[1], src[2]);
+        case 24: {
+            // Reading B, G, R and the next pixel's first byte as one word,
+            // a byte swap puts B, G, R where a colour has them. The last
+            // pixel is read alone: its fourth byte may lie past the file.
+            std::size_t x = 0;
+            for (; x + 1 < width_; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, src + 3 * x, 4);
+                dst[x] = opaque | __builtin_bswap32(v) >> 8;
+            }
+            dst[x] = fromBgr(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
             break;
+        }
         case 16:
             for (std::size_t x = 0; x < width_; ++x, src += 2)
                 dst[x] = fromFields(std::uint32_t{src[0]} | std::uint32_t{src[1]} << 8);
             break;
         case 32:
             if (plain32_) {
-                for (std::size_t x = 0; x < width_; ++x, src += 4)
-                    dst[x] = fromBgr(src[0], src[1], src[2]);
+                // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
+                for (std::size_t x = 0; x < width_; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, src + 4 * x, 4);
+                    dst[x] = opaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+                }
             } else {
                 for (std::size_t x = 0; x < width_; ++x, src += 4) {
                     std::uint32_t v;
