@@ -75,10 +75,14 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         throw cannotOpen();
 
+    // A picture file's offsets and sizes are 32-bit, so nothing past 4 GiB
+    // can be part of a picture; a larger file is refused before its buffer
+    // is taken, as memory the game could not spare.
+    constexpr std::uint64_t largestFile = std::uint64_t{1} << 32;
     const auto size = static_cast<std::uint64_t>(status.st_size);
     std::vector<std::uint8_t> bytes;
     try {
-        if (size > bytes.max_size())
+        if (size > largestFile || size > bytes.max_size())
             throw std::bad_alloc();
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {

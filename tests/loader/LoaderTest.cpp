@@ -176,6 +176,19 @@ TEST_F(LoadFile, UnreadableFileCannotBeOpened)
     EXPECT_THROW(loadPictureFromFile(path), EFOpenError);
 }
 
+TEST_F(LoadFile, FileTooLargeToHoldIsRefusedBeforeReading)
+{
+    // A sparse file of 5 GiB: beyond what a picture file can address.
+    const std::string path = write("huge.bmp", smallBitmap());
+    std::error_code error;
+    fs::resize_file(path, std::uintmax_t{5} << 30, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file here: " << error.message();
+    AllocationScope scope;
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(path); }, Failure::Win32Error, messages::outOfMemory));
+    EXPECT_LT(scope.largest(), 4096u);
+}
+
 TEST_F(LoadFile, ZeroLengthBitmapIsAnEmptyPicture)
 {
     const Picture p = loadPictureFromFile(write("empty.bmp", {}));
