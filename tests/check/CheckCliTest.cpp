@@ -75,6 +75,10 @@ protected:
         const int raw = ::pclose(pipe);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.err = slurp(err);
+        // A sanitizer's report ends the program with status 1, which alone
+        // would pass for a warning.
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
         return r;
     }
 
