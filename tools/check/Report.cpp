@@ -6,6 +6,9 @@ namespace check {
 
 namespace {
 
+// A key pixel beyond the right edge reads as what outside the picture reads.
+constexpr std::string_view narrow = "the picture is narrower than three pixels, so a key pixel lies outside it";
+
 std::string pixels(std::int64_t count)
 {
     return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
@@ -60,8 +63,12 @@ std::string warningText(Warning warning, const MazeFacts& f)
 {
     switch (warning) {
     case Warning::NoStart:
+        if (f.keys.start == clInvalid)
+            return std::string(narrow) + ": the start is every place outside it";
         return "no pixel has the start colour " + colorText(f.keys.start) + ": the game cannot be started";
     case Warning::NoFinish:
+        if (f.keys.finish == clInvalid)
+            return std::string(narrow) + ": the finish is every place outside it";
         return "no pixel has the finish colour " + colorText(f.keys.finish) + ": the game cannot be finished";
     case Warning::StartIsFinish:
         return "the start colour equals the finish colour: touching it always restarts, the game never finishes";

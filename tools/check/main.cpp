@@ -105,7 +105,16 @@ Status checkFile(const std::string& file, const Options& o)
         return statusRefused;
     }
 
-    const check::MazeFacts facts = check::checkMaze(picture, keys, o.route.has_value());
+    check::MazeFacts facts;
+    try {
+        facts = check::checkMaze(picture, keys, o.route.has_value());
+    } catch (const std::bad_alloc&) {
+        // The game could load it; the check needs a little more beside it.
+        std::cerr << file << ": not enough memory to check this maze\n";
+        if (o.json)
+            std::cout << check::refusedJson(file, "not enough memory to check this maze").dump() << '\n';
+        return statusRefused;
+    }
     if (o.json)
         std::cout << check::reportJson(file, facts).dump() << '\n';
     else
