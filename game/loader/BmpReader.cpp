@@ -9,6 +9,11 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TRULIMEK_HAVE_SSSE3_PATH 1
+#endif
+
 namespace {
 
 [[noreturn]] void notValid()
@@ -209,6 +214,30 @@ constexpr std::uint32_t widen(std::uint32_t v, std::uint32_t max)
 
 static_assert(widen(31, 31) == 255 && widen(0, 31) == 0 && widen(63, 63) == 255 && widen(128, 255) == 128);
 
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+// 24-bit rows four pixels at a time with one byte shuffle, on processors
+// that have it. Each step loads 16 bytes for the 12 it uses, so it stops
+// while that is still inside the row; returns how many pixels it did.
+__attribute__((target("ssse3"))) std::size_t bgrRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
+                                                          std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_shuffle_epi8(bgr, order), alpha));
+    }
+    return x;
+}
+
+bool hasSsse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has;
+}
+#endif
+
 // Decodes one row of uncompressed pixels.
 class RowDecoder {
 public:
@@ -222,6 +251,9 @@ public:
         else if (info.bitCount == 32)
             masks_ = {0xFF0000, 0x00FF00, 0x0000FF};
         // 32-bit fields that are the plain byte layout take the fast path.
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+        ssse3_ = hasSsse3();
+#endif
         plain32_ = bitCount_ == 32 && masks_ == std::array<std::uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
         for (std::size_t i = 0; i < 3; ++i) {
             if (masks_[i] == 0)
@@ -255,6 +287,10 @@ public:
             // a byte swap puts B, G, R where a colour has them. The last
             // pixel is read alone: its fourth byte may lie past the file.
             std::size_t x = 0;
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+            if (ssse3_)
+                x = bgrRowSsse3(src, dst, width_);
+#endif
             for (; x + 1 < width_; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, src + 3 * x, 4);
@@ -292,6 +328,7 @@ private:
     const Palette& palette_;
     std::array<std::uint32_t, 3> masks_{};
     bool plain32_ = false;
+    bool ssse3_ = false;
     std::array<Channel, 3> channels_{};
     std::array<std::array<std::uint8_t, 256>, 3> narrow_{};
 

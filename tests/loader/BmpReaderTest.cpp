@@ -76,10 +76,11 @@ Bytes edited(BmpBuilder b, Edit edit)
     return b.bytes();
 }
 
-Bytes truncated(Bytes bytes, std::size_t drop)
+// A copy of exactly the shorter size, so that the sanitizer build catches
+// any read past its end.
+Bytes truncated(const Bytes& bytes, std::size_t drop)
 {
-    bytes.resize(bytes.size() - drop);
-    return bytes;
+    return Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(drop));
 }
 
 // --- The error table: each cause with its class and exact message. ---
@@ -229,8 +230,7 @@ TEST(BmpBounds, LargestAllowedSideDecodes)
 
 TEST(BmpBounds, LastRowMayLackItsPadding)
 {
-    Bytes bytes = rgb24().bytes();
-    bytes.resize(bytes.size() - 2); // the top row's two padding bytes
+    const Bytes bytes = truncated(rgb24().bytes(), 2); // the top row's two padding bytes
     EXPECT_EQ(pixelsOf(decodeBmp(bytes)), rgb24Pixels);
 }
 
@@ -350,6 +350,37 @@ INSTANTIATE_TEST_SUITE_P(All, BmpDepth, ::testing::Values(
     DepthCase{"AlphaBitfields16In56ByteHeader", [] { return withFields(oneRow(1, 16, {0x00, 0x7C, 0, 0}), 6, {0x7C00, 0x03E0, 0x001F, 0x8000}, 56); },
               {red}}
 ), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpDepth, WideTrueColourRowsToTheLastByte)
+{
+    // Rows wide enough for the reader's multi-pixel steps, every pixel its
+    // own colour, and the file ending right after the last pixel.
+    for (const std::uint16_t bits : {24, 32}) {
+        for (const std::int32_t width : {5, 6, 7, 9, 10, 17}) {
+            BmpBuilder b;
+            b.width = width;
+            b.height = 2;
+            b.bitCount = bits;
+            const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) / 4 * 4;
+            std::vector<TColor> expected(static_cast<std::size_t>(width) * 2);
+            b.pixels.assign(stride * 2, 0);
+            for (std::int32_t row = 0; row < 2; ++row) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const auto i = static_cast<std::uint8_t>(row * 64 + x);
+                    std::uint8_t* p = b.pixels.data() + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x) * bits / 8;
+                    p[0] = i;                                   // blue
+                    p[1] = static_cast<std::uint8_t>(i ^ 0x55); // green
+                    p[2] = static_cast<std::uint8_t>(i ^ 0xAA); // red
+                    expected[static_cast<std::size_t>((1 - row) * width + x)] = TColor{i} << 16 | TColor(i ^ 0x55) << 8 | TColor(i ^ 0xAA);
+                }
+            }
+            const Bytes padded = b.bytes();
+            // A copy of exactly that size, so that a read past it is caught.
+            const Bytes bytes(padded.begin(), padded.end() - static_cast<std::ptrdiff_t>(stride - static_cast<std::size_t>(width) * bits / 8));
+            EXPECT_EQ(pixelsOf(decodeBmp(bytes)), expected) << bits << " bits, " << width << " wide";
+        }
+    }
+}
 
 // --- Rows, palettes and the pixel offset. ---
 
