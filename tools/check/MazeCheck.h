@@ -17,6 +17,8 @@ struct KeyColors {
     TColor start = 0;
     TColor finish = 0;
     bool defaults = false;
+
+    bool operator==(const KeyColors&) const = default;
 };
 
 using Point = std::pair<std::int32_t, std::int32_t>;
