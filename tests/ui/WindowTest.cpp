@@ -618,26 +618,44 @@ private Q_SLOTS:
     // time starts from it, and nothing is written under the home folder.
     void realDialogTakesTypedNamesAndWritesNothing()
     {
+        startRun();
+        // A dialog with no last name yet: an existing file would be selected
+        // in its list once the folder has been read in the background, and
+        // that selection would race with the name set here.
+        Form1->OpenDialog1->setFileName(QString());
         TOpenDialog::answer = nullptr;
         const QString missing = path("typed-but-missing.bmp");
         int shown = 0;
+        bool open = false;
+        int tenthsAtShow = -1;
         QStringList startedWith;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog) {
+                open = false;
                 return;
-            ++shown;
-            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
-            QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-            startedWith << dialog->selectedFiles().value(0);
-            if (shown == 1) {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QVERIFY(name);
-                name->setText(missing);
-                QTest::keyClick(name, Qt::Key_Return);
-            } else {
+            }
+            if (!open) {
+                open = true;
+                ++shown;
+                tenthsAtShow = gameState.Tenths;
+                QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+                QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+                startedWith << dialog->selectedFiles().value(0);
+                if (shown == 1) {
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(name);
+                    name->setText(missing);
+                    open = false;
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+                return;
+            }
+            // The stopwatch counts while the dialog is open.
+            if (gameState.Tenths >= tenthsAtShow + 2) {
+                open = false;
                 dialog->reject();
             }
         });
@@ -649,7 +667,9 @@ private Q_SLOTS:
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         poll.stop();
         QCOMPARE(shown, 2);
-        QCOMPARE(startedWith.value(1), missing);
+        QCOMPARE(startedWith.value(1), missing); // the next time starts from the last name
+        QVERIFY(gameState.Tenths >= tenthsAtShow + 2);
+        QVERIFY(Form1->Timer1->enabled());
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY(QApplication::activePopupWidget() == nullptr);
 
