@@ -231,6 +231,20 @@ __attribute__((target("ssse3"))) std::size_t bgrRowSsse3(const std::uint8_t* src
     return x;
 }
 
+// The same for 32-bit rows, whose four pixels fill the 16 bytes exactly.
+__attribute__((target("ssse3"))) std::size_t bgrxRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
+                                                           std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i bgrx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_shuffle_epi8(bgrx, order), alpha));
+    }
+    return x;
+}
+
 bool hasSsse3()
 {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
@@ -306,7 +320,12 @@ public:
         case 32:
             if (plain32_) {
                 // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
-                for (std::size_t x = 0; x < width_; ++x) {
+                std::size_t x = 0;
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+                if (ssse3_)
+                    x = bgrxRowSsse3(src, dst, width_);
+#endif
+                for (; x < width_; ++x) {
                     std::uint32_t v;
                     std::memcpy(&v, src + 4 * x, 4);
                     dst[x] = opaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
