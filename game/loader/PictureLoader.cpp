@@ -65,7 +65,8 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
     const auto cannotOpen = [&fileName] { return EFOpenError(messages::cannotOpen(absolutePath(fileName))); };
     if (fileName.empty())
         throw cannotOpen();
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw cannotOpen();
     const FileCloser closer{fd};

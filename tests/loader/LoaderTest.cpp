@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -164,6 +165,18 @@ TEST_F(LoadFile, FolderCannotBeOpened)
         FAIL() << "loaded a folder";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.message(), "Cannot open file " + folder.string());
+    }
+}
+
+TEST_F(LoadFile, PipeCannotBeOpenedAndDoesNotWait)
+{
+    const fs::path pipe = dir / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        loadPictureFromFile(pipe.string());
+        FAIL() << "loaded a pipe";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + pipe.string());
     }
 }
 
