@@ -155,6 +155,8 @@ void TImage::paintEvent(QPaintEvent* event)
 
 std::int16_t TImage::toPictureCoordinate(double logical)
 {
+    if (std::isnan(logical))
+        return 0;
     const double floored = std::floor(logical);
     // Far beyond any screen; clamped only so the conversion is defined.
     const double bounded = std::clamp(floored, -2147483648.0, 2147483647.0);

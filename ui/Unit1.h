@@ -9,8 +9,6 @@
 #include <QFrame>
 #include <QPushButton>
 
-class QObject;
-
 class TForm1 : public TForm {
 public:
     TForm1();

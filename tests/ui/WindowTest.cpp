@@ -410,6 +410,22 @@ private Q_SLOTS:
         QCOMPARE(int(TImage::toPictureCoordinate(logical)), reported);
     }
 
+    // Each move before the first tick enables the timer again; that must not
+    // push the first tick back.
+    void enablingARunningTimerKeepsItsPeriod()
+    {
+        TTimer& timer = *Form1->Timer1;
+        timer.setEnabled(true);
+        QTest::qWait(50);
+        const int before = timer.remainingTime();
+        timer.setEnabled(true);
+        QVERIFY(timer.remainingTime() <= before);
+        timer.setEnabled(false);
+        QVERIFY(!timer.isActive());
+        timer.setEnabled(false);
+        QVERIFY(!timer.enabled());
+    }
+
     void pictureDrawnOneToOne()
     {
         open(maze);
