@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "KeyColors.h"
+#include "LargeArray.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +66,7 @@ public:
     std::int32_t width_;
     std::int32_t height_;
     std::size_t stride_;
-    std::vector<std::uint8_t> cells_;
+    LargeArray<std::uint8_t> cells_;
     std::array<std::ptrdiff_t, 8> offsets_;
 
 private:
@@ -121,12 +122,12 @@ private:
 // distances on. Reads the picture itself rather than the grid, so that it
 // can run while the searches mark the grid. Each pass takes the row it
 // follows first, which vectorises, and only then runs along the row.
-std::vector<std::uint16_t> wallDistance(const Picture& picture, TColor wall)
+LargeArray<std::uint16_t> wallDistance(const Picture& picture, TColor wall)
 {
     const std::int32_t width = picture.width();
     const std::int32_t height = picture.height();
     const std::size_t stride = std::size_t(width) + 2;
-    std::vector<std::uint16_t> d(stride * (std::size_t(height) + 2), noWall);
+    LargeArray<std::uint16_t> d(stride * (std::size_t(height) + 2), noWall);
     const std::uint32_t wallWord = Picture::toStored(wall);
     const auto step = [](std::uint16_t v) { return std::uint16_t(v + 1); };
     const auto rowOf = [&](std::int32_t y) { return d.data() + (std::size_t(y) + 1) * stride + 1; };
@@ -150,12 +151,48 @@ std::vector<std::uint16_t> wallDistance(const Picture& picture, TColor wall)
     return d;
 }
 
+// The neighbours in the order of Grid::offsets_, as (dx, dy).
+constexpr std::array<std::array<int, 2>, 8> neighbourSteps = {
+    {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+
+// Which neighbours of a cell are worth looking at once it was reached by
+// step k: not those next to the cell it came from, which that cell has
+// already looked at (they are reached or blocked). Three after a straight
+// step, five after a diagonal one; all eight for a start pixel.
+struct FreshNeighbours {
+    std::array<std::uint8_t, 8> index{};
+    std::uint8_t count = 0;
+};
+
+constexpr std::array<FreshNeighbours, 10> freshNeighbours()
+{
+    std::array<FreshNeighbours, 10> table{};
+    for (std::uint8_t m = 1; m <= seedMark; ++m) {
+        for (std::uint8_t j = 0; j < 8; ++j) {
+            bool fresh = m == seedMark;
+            if (!fresh) {
+                // From the cell it came from, this neighbour lies at step + j.
+                const int dx = neighbourSteps[m - 1][0] + neighbourSteps[j][0];
+                const int dy = neighbourSteps[m - 1][1] + neighbourSteps[j][1];
+                fresh = dx < -1 || dx > 1 || dy < -1 || dy > 1;
+            }
+            if (fresh)
+                table[m].index[table[m].count++] = j;
+        }
+    }
+    return table;
+}
+
+constexpr std::array<FreshNeighbours, 10> freshAfter = freshNeighbours();
+static_assert(freshAfter[2].count == 3 && freshAfter[1].count == 5 && freshAfter[seedMark].count == 8);
+
 // Breadth-first search from every start pixel to the nearest finish pixel.
 // Each reached cell keeps the direction it was reached from, which is all
-// the route needs to be traced back.
+// the route needs to be traced back, and which spares looking again at the
+// neighbours its predecessor has looked at.
 void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 {
-    std::vector<std::uint8_t>& cells = g.cells_;
+    LargeArray<std::uint8_t>& cells = g.cells_;
     std::vector<std::uint32_t> frontier;
     std::vector<std::uint32_t> next;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -171,7 +208,9 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
         ++steps;
         next.clear();
         for (const std::uint32_t i : frontier) {
-            for (std::uint8_t k = 0; k < 8 && !found; ++k) {
+            const FreshNeighbours& fresh = freshAfter[mark(cells[i])];
+            for (std::uint8_t f = 0; f < fresh.count && !found; ++f) {
+                const std::uint8_t k = fresh.index[f];
                 const std::size_t n = std::size_t(std::ptrdiff_t(i) + g.offsets_[k]);
                 if (cells[n] & (blocked | markMask))
                     continue;
@@ -240,7 +279,7 @@ void outsideReach(Grid& g, MazeFacts& facts)
 // least c from every wall. A search that always goes on from the widest
 // place reached so far; as clearances are small integers, a bucket per value
 // keeps it linear.
-std::optional<std::int32_t> widestRoute(Grid& g, const std::vector<std::uint16_t>& d)
+std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>& d)
 {
     std::uint16_t top = 0;
     for (std::size_t i = 0; i < g.cells_.size(); ++i)
@@ -361,7 +400,7 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
         return facts;
     // The distances take a third of the time and need nothing but the
     // picture, so they are worked out beside the searches.
-    std::future<std::vector<std::uint16_t>> distances =
+    std::future<LargeArray<std::uint16_t>> distances =
         std::async(std::launch::async | std::launch::deferred, [&] { return wallDistance(played, keys.wall); });
     // Moot when either colour is wall: then no one stands on it.
     facts.startTouchesFinish = keys.start != keys.wall && keys.finish != keys.wall && startTouchesFinish(grid);
