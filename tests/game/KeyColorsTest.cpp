@@ -1,8 +1,13 @@
+#include "BmpFile.h"
 #include "Errors.h"
 #include "KeyColors.h"
+#include "PictureLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -83,6 +88,29 @@ TEST(KeyColorsEdge, PictureWithoutPixelsFailsAndKeepsTheColours)
         }
         EXPECT_EQ(state, before);
     }
+}
+
+// The key pixels are painted over in memory only: the file keeps them, so a
+// second Open of the same file finds the same colours.
+TEST(KeyColorsEdge, SameFileOpenedTwiceGivesTheSameColours)
+{
+    Picture maze = Picture::bitmap(8, 4, clWhite);
+    maze.setPixel(0, 0, clBlack);
+    maze.setPixel(1, 0, green);
+    maze.setPixel(2, 0, clRed);
+    const auto path = std::filesystem::temp_directory_path() / ("trulimek-twice-" + std::to_string(::getpid()) + ".bmp");
+    writeFile(path.string(), bmp24Bytes(maze));
+
+    GameState first;
+    Picture once = loadPictureFromFile(path.string());
+    readKeyColors(first, once);
+    GameState second;
+    Picture twice = loadPictureFromFile(path.string());
+    readKeyColors(second, twice);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(first, (GameState{.WallColor = clBlack, .StartColor = green, .FinishColor = clRed}));
+    EXPECT_EQ(second, first);
 }
 
 } // namespace
