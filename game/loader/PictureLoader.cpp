@@ -26,9 +26,28 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-Picture decodeOwned(PictureFormat format, std::vector<std::uint8_t> bytes)
+// The readers' own allocations (a picture beyond memory, a copy of a file)
+// end as the platform's out-of-memory error, like a bitmap it cannot create.
+template <typename Decode>
+Picture orOutOfMemory(Decode&& decode)
 {
     try {
+        return decode();
+    } catch (const std::bad_alloc&) {
+        throw EWin32Error(std::string(messages::outOfMemory));
+    }
+}
+
+// An empty file is an empty bitmap, not a broken one.
+Picture decodeBitmap(std::span<const std::uint8_t> bytes)
+{
+    return bytes.empty() ? Picture() : readBmp(bytes);
+}
+
+// Icons and metafiles keep their file's bytes, so they take the buffer over.
+Picture decodeOwned(PictureFormat format, std::vector<std::uint8_t> bytes)
+{
+    return orOutOfMemory([&] {
         switch (format) {
         case PictureFormat::Icon:
             return readIcon(std::move(bytes));
@@ -37,13 +56,8 @@ Picture decodeOwned(PictureFormat format, std::vector<std::uint8_t> bytes)
         case PictureFormat::Bitmap:
             break;
         }
-        // An empty file is an empty bitmap, not a broken one.
-        if (bytes.empty())
-            return Picture();
-        return readBmp(bytes);
-    } catch (const std::bad_alloc&) {
-        throw EWin32Error(std::string(messages::outOfMemory));
-    }
+        return decodeBitmap(bytes);
+    });
 }
 
 // Closes the descriptor however the read ends.
@@ -130,20 +144,10 @@ PictureFormat pictureFormatFor(std::string_view fileName)
 
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 {
-    if (format == PictureFormat::Bitmap) {
-        // No copy: a bitmap keeps its pixels, not its file.
-        try {
-            return bytes.empty() ? Picture() : readBmp(bytes);
-        } catch (const std::bad_alloc&) {
-            throw EWin32Error(std::string(messages::outOfMemory));
-        }
-    }
-    try {
-        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-        return decodeOwned(format, std::move(copy));
-    } catch (const std::bad_alloc&) {
-        throw EWin32Error(std::string(messages::outOfMemory));
-    }
+    // No copy for a bitmap: it keeps its pixels, not its file.
+    if (format == PictureFormat::Bitmap)
+        return orOutOfMemory([&] { return decodeBitmap(bytes); });
+    return orOutOfMemory([&] { return decodeOwned(format, std::vector<std::uint8_t>(bytes.begin(), bytes.end())); });
 }
 
 Picture loadPictureFromFile(const std::string& fileName)
