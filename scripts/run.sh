@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 trulimek_install_deps
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_UI=ON
 cmake --build "$root/build"
 if [ -x "$root/build/bin/trulimek" ]; then
     exec "$root/build/bin/trulimek" "$@"

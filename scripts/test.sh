@@ -10,12 +10,12 @@ trulimek_install_deps
 jobs="$(nproc)"
 
 echo "== normal build"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_WERROR=ON -DTRULIMEK_BENCH=ON
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_UI=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_BENCH=ON
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRULIMEK_WERROR=ON -DTRULIMEK_SANITIZE=ON
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRULIMEK_UI=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_SANITIZE=ON
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
