@@ -48,6 +48,7 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    terminated_ = false;
     ShowWindow(mainForm_->handle(), SW_SHOWNORMAL);
     UpdateWindow(mainForm_->handle());
     // The first control in the tab order starts with the focus.
@@ -98,7 +99,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     if (messageBoxAnswer)
         return messageBoxAnswer({text, caption, flags});
     HWND owner = mainForm_ && IsWindowVisible(mainForm_->handle()) ? mainForm_->handle() : nullptr;
-    return MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), flags);
+    return ::MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), flags);
 }
 
 void TApplication::ShowException(const Exception& e)

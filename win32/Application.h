@@ -55,6 +55,12 @@ public:
     std::string Title() const;
 
     TForm* MainForm() const { return mainForm_; }
+    // A form on its way out: the main form is no more.
+    void formDestroyed(TForm* form)
+    {
+        if (form == mainForm_)
+            mainForm_ = nullptr;
+    }
 
     // Runs one handler: an exception it throws goes to the error box and the
     // loop goes on.

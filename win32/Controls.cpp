@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Application.h"
+
 #include "Errors.h"
 #include "Text.h"
 
@@ -105,6 +107,8 @@ TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int
 
 TForm::~TForm()
 {
+    if (Application)
+        Application->formDestroyed(this);
     aligned_.clear();
     while (!components_.empty())
         components_.pop_back();
@@ -507,7 +511,11 @@ void TTimer::arm(std::int64_t now)
     // Rounded up, so a tick never comes before its deadline.
     const std::int64_t ms = (left * 1000 + performanceFrequency() - 1) / performanceFrequency();
     const auto elapse = static_cast<UINT>(std::clamp<std::int64_t>(ms, USER_TIMER_MINIMUM, interval_));
-    if (refuseTimers || !SetTimer(hwnd_, timerId, elapse, nullptr))
+    if (refuseTimers)
+        throw Exception(std::string(messages::notEnoughTimers));
+    if (ticksByHand)
+        return;
+    if (!SetTimer(hwnd_, timerId, elapse, nullptr))
         throw Exception(std::string(messages::notEnoughTimers));
 }
 

@@ -290,8 +290,10 @@ public:
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Tests make SetTimer fail here.
+    // Tests make SetTimer fail here, or deliver every tick themselves as a
+    // WM_TIMER to the timer's window (no system timer is armed).
     static inline bool refuseTimers = false;
+    static inline bool ticksByHand = false;
 
 private:
     static constexpr UINT_PTR timerId = 1;

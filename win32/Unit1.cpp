@@ -1,8 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "KeyColors.h"
-#include "PictureLoader.h"
+#include "OpenMaze.h"
 
 TForm1* Form1 = nullptr;
 GameState gameState;
@@ -14,6 +13,36 @@ const char* const helpText =
     "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
     "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
 const char* const helpCaption = "Jak hrát?";
+
+namespace {
+
+// The Open command's view of this window.
+class OpenTarget final : public MazeHost {
+public:
+    OpenTarget(TForm& form, TImage& image) : form_(form), image_(image) {}
+
+    Picture& replacePicture(Picture picture) override
+    {
+        image_.setPicture(std::move(picture));
+        return image_.picture();
+    }
+    void fitToPicture(std::int32_t width, std::int32_t height) override
+    {
+        form_.setOuterWidth(width + 6);
+        form_.setOuterHeight(height + 50);
+    }
+    void enablePointer() override
+    {
+        InvalidateRect(image_.handle(), nullptr, FALSE);
+        image_.setPointerEnabled(true);
+    }
+
+private:
+    TForm& form_;
+    TImage& image_;
+};
+
+} // namespace
 
 // The window's description: its components in the order they are made, each
 // later one above the earlier ones of the same parent.
@@ -57,12 +86,8 @@ void TForm1::Button1Click(TComponent*)
 {
     if (!OpenDialog1->execute())
         return;
-    Image1->setPicture(loadPictureFromFile(OpenDialog1->fileName()));
-    Form1->setOuterWidth(Image1->picture().width() + 6);
-    Form1->setOuterHeight(Image1->picture().height() + 50);
-    readKeyColors(gameState, Image1->picture());
-    InvalidateRect(Image1->handle(), nullptr, FALSE);
-    Image1->setPointerEnabled(true);
+    OpenTarget target(*Form1, *Image1);
+    openMaze(gameState, target, OpenDialog1->fileName());
 }
 
 void TForm1::Button2Click(TComponent*)
