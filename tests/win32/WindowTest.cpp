@@ -343,6 +343,7 @@ TEST_F(WindowTest, LayoutOfTheEightComponents)
         const wchar_t* windowClass;
         Rect bounds;
         const wchar_t* text;
+        bool hasText; // and so a font
     };
     const HWND form = Form1->handle();
     const HWND panel = Form1->Panel1->handle();
@@ -699,11 +700,24 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
     };
     POINT origin{0, 0};
     ClientToScreen(Form1->Image1->handle(), &origin);
+    // The pointer to a point of the maze's coordinates through real input.
+    // Real input arrives in its own time, so the move is sent again until
+    // it is seen or a few tries have gone by.
     const auto moveTo = [&](int x, int y) {
-        reported.clear();
-        SetCursorPos(origin.x + x, origin.y + y);
-        return pumpUntil([&] { return !reported.empty() && reported.back() == std::make_pair(x, y); },
-                         std::chrono::seconds(3));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            reported.clear();
+            // Absolute input is in 65536ths of the primary screen.
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+            input.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            SendInput(1, &input, sizeof input);
+            if (pumpUntil([&] { return !reported.empty() && reported.back() == std::make_pair(x, y); },
+                          std::chrono::milliseconds(500)))
+                return true;
+        }
+        return false;
     };
     const auto button = [](DWORD flag) {
         INPUT input{};
