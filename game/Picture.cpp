@@ -6,8 +6,7 @@
 
 Picture Picture::uninitializedBitmap(std::int32_t width, std::int32_t height)
 {
-    if (width < 0 || height < 0 || width > maxSide || height > maxSide
-        || std::int64_t{width} * height > maxPixels)
+    if (!fits(width, height))
         throw EWin32Error(std::string(messages::outOfMemory));
     Picture p;
     p.width_ = width;

@@ -25,6 +25,13 @@ public:
     static constexpr std::int32_t maxSide = 32767;
     static constexpr std::int64_t maxPixels = std::int64_t{1} << 28;
 
+    // Whether a picture of this size is within the bounds above: what every
+    // reader checks a file's stated size against before it trusts it.
+    static constexpr bool fits(std::int64_t width, std::int64_t height)
+    {
+        return width >= 0 && height >= 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    }
+
     // An empty 0 x 0 bitmap.
     Picture() = default;
 
