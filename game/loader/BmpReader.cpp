@@ -347,7 +347,9 @@ private:
     const Palette& palette_;
     std::array<std::uint32_t, 3> masks_{};
     bool plain32_ = false;
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
     bool ssse3_ = false;
+#endif
     std::array<Channel, 3> channels_{};
     std::array<std::array<std::uint8_t, 256>, 3> narrow_{};
 
