@@ -15,7 +15,7 @@ trulimek_build_packages=(
 trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps imagemagick strace
+    xvfb xauth xdotool x11-apps x11-utils imagemagick strace
     desktop-file-utils appstream dpkg-dev file lintian
     python3
 )
