@@ -7,6 +7,7 @@
 #include "MazeCheck.h"
 #include "PictureLoader.h"
 #include "PlayAlong.h"
+#include "RunProgram.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,22 +30,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Checker : public testing::Test {
 protected:
@@ -59,22 +45,8 @@ protected:
 
     Outcome run(const std::vector<std::string>& args) const
     {
-        std::string cmd = quoted(CHECK_PROGRAM);
-        for (const auto& a : args)
-            cmd += " " + quoted(a);
-        const fs::path err = dir_ / "stderr.txt";
-        cmd += " 2>" + quoted(err.string());
-        Outcome r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe)
-            return r;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = slurp(err);
+        const ProgramRun p = runProgram(CHECK_PROGRAM, args, dir_);
+        Outcome r{p.status, p.out, p.err};
         // A sanitizer's report ends the program with status 1, which alone
         // would pass for a warning.
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;

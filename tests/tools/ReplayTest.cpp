@@ -3,10 +3,9 @@
 
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "RunProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,28 +14,22 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    int status;
-};
+using Outcome = ProgramRun;
 
-Outcome run(const std::string& command)
+// The words of an argument string, split at blanks.
+std::vector<std::string> words(const std::string& text)
 {
-    Outcome r{"", -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        result.push_back(w);
+    return result;
 }
 
 std::string readText(const fs::path& path)
@@ -79,8 +72,7 @@ protected:
 
     Outcome replay(const std::string& args, const fs::path& steps)
     {
-        return run("cd '" + dir.string() + "' && '" REPLAY_PROGRAM "' " + args + " < '" + steps.string()
-                   + "' 2>/dev/null");
+        return runProgram(REPLAY_PROGRAM, words(args), dir, steps.string(), dir.string());
     }
 };
 
@@ -96,8 +88,15 @@ TEST_F(Replay, ScenariosPrintTheirExpectedStates)
         fs::path expectedFile = steps;
         expectedFile.replace_extension(".expected");
         std::string expected = readText(expectedFile);
-        for (std::size_t at; (at = expected.find("@DIR@")) != std::string::npos;)
+        for (std::size_t at; (at = expected.find("@DIR@")) != std::string::npos;) {
             expected.replace(at, 5, dir.string());
+#ifdef _WIN32
+            // A full path in Windows form.
+            const std::size_t after = at + dir.string().size();
+            if (after < expected.size() && expected[after] == '/')
+                expected[after] = '\\';
+#endif
+        }
 
         const Outcome r = replay("maze.bmp", steps);
         EXPECT_EQ(r.status, 0) << steps.filename();
@@ -137,9 +136,9 @@ TEST_F(Replay, MalformedStepNamesItsLine)
 {
     const fs::path bad = dir / "bad.steps";
     std::ofstream(bad) << "# a comment\n\nmove 3 9\nmove 4\n";
-    const Outcome r = run("cd '" + dir.string() + "' && '" REPLAY_PROGRAM "' maze.bmp < '" + bad.string() + "' 2>&1 >/dev/null");
+    const Outcome r = runProgram(REPLAY_PROGRAM, {"maze.bmp"}, dir, bad.string(), dir.string());
     EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.out.find("line 4:"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("line 4:"), std::string::npos) << r.err;
 }
 
 } // namespace

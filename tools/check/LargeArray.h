@@ -5,7 +5,9 @@
 #include <memory>
 #include <new>
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 namespace check {
 
