@@ -5,11 +5,11 @@ set -euo pipefail
 
 trulimek_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fontconfig
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     nlohmann-json3-dev
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick strace
     desktop-file-utils appstream dpkg-dev file
     python3
 )

@@ -21,15 +21,23 @@ const char* const helpCaption = "Jak hrát?";
 
 namespace {
 
-// "MS Sans Serif" where it is installed; otherwise the system's sans face at
-// the same 11 pixels.
+// "MS Sans Serif" where it is installed; otherwise DejaVu Sans Condensed at
+// the same 11 pixels: its text height is the form's 13 pixels too, and it is
+// narrow enough for "Nápověda" to fit its 57-pixel button with a margin,
+// which plain DejaVu Sans is not.
 QFont formFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
 }
+
+// Open sets the outer size from the picture's: the frame, and below the
+// caption the strip above the picture (25 pixels, as Panel1 stands).
+constexpr int openMarginWidth = TForm::frameWidth;        // 6
+constexpr int openMarginHeight = TForm::frameHeight + 25; // 50
 
 } // namespace
 
@@ -50,6 +58,7 @@ TForm1::TForm1()
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    OpenDialog1->setSamplesFolder(TOpenDialog::installedSamplesFolder());
 
     setFont(formFont());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -83,8 +92,8 @@ void TForm1::Button1Click(QObject*)
     if (!OpenDialog1->execute())
         return;
     Image1->setPicture(loadPictureFromFile(QFile::encodeName(OpenDialog1->fileName()).toStdString()));
-    Form1->setOuterWidth(Image1->picture().width() + 6);
-    Form1->setOuterHeight(Image1->picture().height() + 50);
+    this->setOuterWidth(Image1->picture().width() + openMarginWidth);
+    this->setOuterHeight(Image1->picture().height() + openMarginHeight);
     readKeyColors(gameState, Image1->picture());
     Image1->update();
     Image1->setPointerEnabled(true);
@@ -97,5 +106,6 @@ void TForm1::Button2Click(QObject*)
 
 void TForm1::Button3Click(QObject*)
 {
-    Form1->close();
+    // The main window: closing it ends the program.
+    this->close();
 }
