@@ -1,8 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "KeyColors.h"
-#include "PictureLoader.h"
+#include "OpenMaze.h"
 #include "ui_Unit1.h"
 
 #include <QFile>
@@ -21,6 +20,37 @@ const char* const helpCaption = "Jak hrát?";
 
 namespace {
 
+// Open sets the outer size from the picture's: the frame, and below the
+// caption the strip above the picture (25 pixels, as Panel1 stands).
+constexpr int openMarginWidth = TForm::frameWidth;        // 6
+constexpr int openMarginHeight = TForm::frameHeight + 25; // 50
+
+// The Open command's view of this window.
+class OpenTarget final : public MazeHost {
+public:
+    OpenTarget(TForm& form, TImage& image) : form_(form), image_(image) {}
+
+    Picture& replacePicture(Picture picture) override
+    {
+        image_.setPicture(std::move(picture));
+        return image_.picture();
+    }
+    void fitToPicture(std::int32_t width, std::int32_t height) override
+    {
+        form_.setOuterWidth(width + openMarginWidth);
+        form_.setOuterHeight(height + openMarginHeight);
+    }
+    void enablePointer() override
+    {
+        image_.update();
+        image_.setPointerEnabled(true);
+    }
+
+private:
+    TForm& form_;
+    TImage& image_;
+};
+
 // "MS Sans Serif" where it is installed; otherwise DejaVu Sans Condensed at
 // the same 11 pixels: its text height is the form's 13 pixels too, and it is
 // narrow enough for "Nápověda" to fit its 57-pixel button with a margin,
@@ -33,11 +63,6 @@ QFont formFont()
     font.setPixelSize(11);
     return font;
 }
-
-// Open sets the outer size from the picture's: the frame, and below the
-// caption the strip above the picture (25 pixels, as Panel1 stands).
-constexpr int openMarginWidth = TForm::frameWidth;        // 6
-constexpr int openMarginHeight = TForm::frameHeight + 25; // 50
 
 } // namespace
 
@@ -91,12 +116,8 @@ void TForm1::Button1Click(QObject*)
 {
     if (!OpenDialog1->execute())
         return;
-    Image1->setPicture(loadPictureFromFile(QFile::encodeName(OpenDialog1->fileName()).toStdString()));
-    this->setOuterWidth(Image1->picture().width() + openMarginWidth);
-    this->setOuterHeight(Image1->picture().height() + openMarginHeight);
-    readKeyColors(gameState, Image1->picture());
-    Image1->update();
-    Image1->setPointerEnabled(true);
+    OpenTarget target(*this, *Image1);
+    openMaze(gameState, target, QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
 void TForm1::Button2Click(QObject*)
