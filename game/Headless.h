@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "KeyColors.h"
+#include "OpenMaze.h"
 #include "Picture.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ struct PicturePixels final : PixelSource {
 };
 
 // A whole game on a picture in memory.
-class HeadlessGame {
+class HeadlessGame final : private MazeHost {
 public:
     GameState state;
     HeadlessStatus status;
@@ -57,12 +58,7 @@ public:
     // As the Open command after a successful load: the key colours anew,
     // the phase kept. Throws as readKeyColors does, after the picture has
     // replaced the previous one.
-    void open(Picture maze)
-    {
-        picture_ = std::move(maze);
-        readKeyColors(state, picture_);
-        enabled_ = true;
-    }
+    KeyColors open(Picture maze) { return openMaze(state, *this, std::move(maze)); }
 
     // A pointer event; ignored until a maze has been opened.
     void move(std::int32_t x, std::int32_t y)
@@ -84,4 +80,12 @@ public:
 private:
     Picture picture_;
     bool enabled_ = false;
+
+    Picture& replacePicture(Picture picture) override
+    {
+        picture_ = std::move(picture);
+        return picture_;
+    }
+    void fitToPicture(std::int32_t, std::int32_t) override {}
+    void enablePointer() override { enabled_ = true; }
 };

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game and the tests need.
+# The Debian packages the project needs, in two lists: what building and
+# playing need (run.sh), and what only the tests add (test.sh).
 # Sourced by run.sh and test.sh; uses sudo when not run as root.
 set -euo pipefail
 
-trulimek_packages=(
+# Building the game and the checker, and playing.
+trulimek_build_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fontconfig
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fontconfig
+    nlohmann-json3-dev
+)
+
+# Only the tests, benchmarks, fuzzer and package checks.
+trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    nlohmann-json3-dev
-    xvfb xauth xdotool x11-apps imagemagick
-    desktop-file-utils appstream dpkg-dev file
+    xvfb xauth xdotool x11-apps imagemagick strace
+    desktop-file-utils appstream dpkg-dev file lintian
     python3
 )
 
-trulimek_install_deps() {
+# Installs those of the named packages that are missing.
+trulimek_install() {
     local missing=()
     local pkg
-    for pkg in "${trulimek_packages[@]}"; do
+    for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -25,5 +32,6 @@ trulimek_install_deps() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
+        install -y --no-install-recommends "${missing[@]}"
 }

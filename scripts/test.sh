@@ -1,34 +1,52 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the benchmarks built and run
-# once briefly, and the fuzzer for a bounded time. Works from any folder.
+# Builds everything and runs every test, one stage after another: the normal
+# build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the fuzzer for a bounded time, the benchmarks run once briefly, and each
+# other host's own script. Works from any folder; installs what is missing.
 #   TRULIMEK_FUZZ_SECONDS  how long the fuzzer runs (default 120; 0 skips it)
+#   TRULIMEK_JOBS          parallel build and test jobs (default: all processors)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
-trulimek_install_deps
-jobs="$(nproc)"
+trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
+jobs="${TRULIMEK_JOBS:-$(nproc)}"
+export TRULIMEK_JOBS="$jobs"
 
-echo "== normal build"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_UI=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_BENCH=ON
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# Runs one stage and says how long it took.
+stage() {
+    local name="$1" start="$SECONDS"
+    shift
+    echo "== $name"
+    "$@"
+    echo "== $name: $((SECONDS - start)) s"
+}
 
-echo "== sanitizer build"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRULIMEK_UI=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_SANITIZE=ON
-cmake --build "$root/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+normal_build() {
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTRULIMEK_UI=ON -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_BENCH=ON
+    cmake --build "$root/build" -j "$jobs"
+    ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+}
 
-if [ -x "$root/scripts/fuzz.sh" ]; then
-    echo "== fuzzing"
-    "$root/scripts/fuzz.sh" "${TRULIMEK_FUZZ_SECONDS:-120}"
-fi
+sanitizer_build() {
+    cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DTRULIMEK_UI=ON -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_SANITIZE=ON
+    cmake --build "$root/build-asan" -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+}
 
-echo "== benchmarks (a short run, to see they work)"
-for b in "$root"/build/bin/bench_*; do
-    if [ -x "$b" ]; then
+benchmarks() {
+    local b
+    for b in "$root"/build/bin/bench_*; do
         "$b" --benchmark_min_time=0.01
-    fi
-done
-echo "All tests passed."
+    done
+}
+
+total="$SECONDS"
+stage "normal build" normal_build
+stage "sanitizer build" sanitizer_build
+stage "fuzzing" "$root/scripts/fuzz.sh" "${TRULIMEK_FUZZ_SECONDS:-120}"
+stage "benchmarks (a short run, to see they work)" benchmarks
+# Other hosts, one script each:
+echo "All tests passed in $((SECONDS - total)) s."

@@ -1,8 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "KeyColors.h"
-#include "PictureLoader.h"
+#include "OpenMaze.h"
 #include "ui_Unit1.h"
 
 #include <QFile>
@@ -20,6 +19,32 @@ const char* const helpText =
 const char* const helpCaption = "Jak hrát?";
 
 namespace {
+
+// The Open command's view of this window.
+class OpenTarget final : public MazeHost {
+public:
+    OpenTarget(TForm& form, TImage& image) : form_(form), image_(image) {}
+
+    Picture& replacePicture(Picture picture) override
+    {
+        image_.setPicture(std::move(picture));
+        return image_.picture();
+    }
+    void fitToPicture(std::int32_t width, std::int32_t height) override
+    {
+        form_.setOuterWidth(width + 6);
+        form_.setOuterHeight(height + 50);
+    }
+    void enablePointer() override
+    {
+        image_.update();
+        image_.setPointerEnabled(true);
+    }
+
+private:
+    TForm& form_;
+    TImage& image_;
+};
 
 // "MS Sans Serif" where it is installed; otherwise the system's sans face at
 // the same 11 pixels.
@@ -82,12 +107,8 @@ void TForm1::Button1Click(QObject*)
 {
     if (!OpenDialog1->execute())
         return;
-    Image1->setPicture(loadPictureFromFile(QFile::encodeName(OpenDialog1->fileName()).toStdString()));
-    Form1->setOuterWidth(Image1->picture().width() + 6);
-    Form1->setOuterHeight(Image1->picture().height() + 50);
-    readKeyColors(gameState, Image1->picture());
-    Image1->update();
-    Image1->setPointerEnabled(true);
+    OpenTarget target(*Form1, *Image1);
+    openMaze(gameState, target, QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
 void TForm1::Button2Click(QObject*)

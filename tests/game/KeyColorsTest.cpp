@@ -20,6 +20,7 @@ struct KeyCase {
     std::int32_t width;
     std::vector<TColor> samples; // pixels (0,0), (1,0), (2,0) as far as the picture reaches
     GameState expected;
+    bool defaults; // the lime and red defaults came in
     std::vector<TColor> rowAfter;
 };
 
@@ -34,13 +35,14 @@ TEST_P(KeyColors, ReadHideAndDefault)
     // The game state other than the key colours is not the loader's business.
     GameState state{.Tenths = 7, .LastX = 11, .LastY = 12};
 
-    readKeyColors(state, p);
+    const ::KeyColors found = readKeyColors(state, p);
 
     GameState expected = c.expected;
     expected.Tenths = 7;
     expected.LastX = 11;
     expected.LastY = 12;
     EXPECT_EQ(state, expected);
+    EXPECT_EQ(found, (::KeyColors{expected.WallColor, expected.StartColor, expected.FinishColor, c.defaults}));
     std::vector<TColor> row;
     for (std::int32_t x = 0; x < c.width; ++x)
         row.push_back(p.pixel(x, 0));
@@ -51,26 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, KeyColors,
     testing::Values(
         KeyCase{"BlackGreenRed", 5, {clBlack, green, clRed},
-                {.WallColor = clBlack, .StartColor = green, .FinishColor = clRed},
+                {.WallColor = clBlack, .StartColor = green, .FinishColor = clRed}, false,
                 {clBlack, clBlack, clBlack, clWhite, clWhite}},
         KeyCase{"AllBlueTakesTheDefaults", 4, {blue, blue, blue},
-                {.WallColor = blue, .StartColor = clLime, .FinishColor = clRed}, {blue, blue, blue, clWhite}},
+                {.WallColor = blue, .StartColor = clLime, .FinishColor = clRed}, true, {blue, blue, blue, clWhite}},
         KeyCase{"BlueBlueWhiteNoDefault", 3, {blue, blue, clWhite},
-                {.WallColor = blue, .StartColor = blue, .FinishColor = clWhite}, {blue, blue, blue}},
+                {.WallColor = blue, .StartColor = blue, .FinishColor = clWhite}, false, {blue, blue, blue}},
         KeyCase{"WhiteBlueBlueNoDefault", 3, {clWhite, blue, blue},
-                {.WallColor = clWhite, .StartColor = blue, .FinishColor = blue}, {clWhite, clWhite, clWhite}},
+                {.WallColor = clWhite, .StartColor = blue, .FinishColor = blue}, false, {clWhite, clWhite, clWhite}},
         KeyCase{"TwoWideFinishIsOutside", 2, {clBlack, green},
-                {.WallColor = clBlack, .StartColor = green, .FinishColor = clInvalid}, {clBlack, clBlack}},
+                {.WallColor = clBlack, .StartColor = green, .FinishColor = clInvalid}, false, {clBlack, clBlack}},
         KeyCase{"OneWideStartAndFinishOutside", 1, {clBlack},
-                {.WallColor = clBlack, .StartColor = clInvalid, .FinishColor = clInvalid}, {clBlack}}),
+                {.WallColor = clBlack, .StartColor = clInvalid, .FinishColor = clInvalid}, false, {clBlack}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(KeyColorsEdge, EmptyPictureReadsWithoutFailing)
 {
     Picture p;
     GameState state;
-    readKeyColors(state, p);
+    const ::KeyColors found = readKeyColors(state, p);
     // All three reads are outside: equal, so the defaults apply.
+    EXPECT_TRUE(found.defaults);
     EXPECT_EQ(state, (GameState{.WallColor = clInvalid, .StartColor = clLime, .FinishColor = clRed}));
 }
 

@@ -375,13 +375,7 @@ void drawRoute(Picture& played, const MazeFacts& facts)
 KeyColors takeKeyColors(Picture& picture)
 {
     GameState state;
-    // The samples as drawn, before the game paints them over: only they tell
-    // whether the defaults came in.
-    const TColor wall = picture.pixel(0, 0);
-    const TColor start = picture.pixel(1, 0);
-    const TColor finish = picture.pixel(2, 0);
-    readKeyColors(state, picture);
-    return {state.WallColor, state.StartColor, state.FinishColor, wall == start && start == finish};
+    return readKeyColors(state, picture);
 }
 
 MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "KeyColors.h"
 #include "Picture.h"
 
 #include <cstdint>
@@ -10,16 +11,8 @@
 
 namespace check {
 
-// The key colours as the game took them, and whether the green and red
-// defaults replaced the start and finish samples.
-struct KeyColors {
-    TColor wall = 0;
-    TColor start = 0;
-    TColor finish = 0;
-    bool defaults = false;
-
-    bool operator==(const KeyColors&) const = default;
-};
+// The game's own record of the key colours, defaults included.
+using ::KeyColors;
 
 using Point = std::pair<std::int32_t, std::int32_t>;
 

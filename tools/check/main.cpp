@@ -5,12 +5,13 @@
 #include "Bmp24Writer.h"
 #include "Errors.h"
 #include "MazeCheck.h"
-#include "PictureLoader.h"
+#include "OpenMaze.h"
 #include "Report.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -189,17 +190,37 @@ private:
     bool first_ = true;
 };
 
+// The checker opens a maze as the game's Open command does, without a window,
+// keeping the picture as decoded when it is to be written.
+class CheckedMaze final : public MazeHost {
+public:
+    explicit CheckedMaze(bool keepDecoded) : keepDecoded_(keepDecoded) {}
+
+    Picture picture;
+    Picture decoded;
+
+    Picture& replacePicture(Picture loaded) override
+    {
+        if (keepDecoded_ && loaded.isBitmap())
+            decoded = loaded.clone();
+        picture = std::move(loaded);
+        return picture;
+    }
+    void fitToPicture(std::int32_t, std::int32_t) override {}
+    void enablePointer() override {}
+
+private:
+    bool keepDecoded_;
+};
+
 Status checkFile(const std::string& file, const Options& o, Reports& reports)
 {
     constexpr std::string_view refusedByGame = "the game refuses this file: ";
-    Picture picture;
-    Picture decoded;
-    check::KeyColors keys;
+    CheckedMaze maze(o.decoded.has_value());
+    KeyColors keys;
     try {
-        picture = loadPictureFromFile(file);
-        if (o.decoded && picture.isBitmap())
-            decoded = picture.clone();
-        keys = check::takeKeyColors(picture);
+        GameState state;
+        keys = openMaze(state, maze, file);
     } catch (const Exception& e) {
         // The game's own message, exactly as its error box would show it.
         reports.refuse(file, std::string(refusedByGame), e.message());
@@ -211,7 +232,7 @@ Status checkFile(const std::string& file, const Options& o, Reports& reports)
 
     check::MazeFacts facts;
     try {
-        facts = check::checkMaze(picture, keys, o.route.has_value());
+        facts = check::checkMaze(maze.picture, keys, o.route.has_value());
     } catch (const std::bad_alloc&) {
         // The game could load it; the check needs a little more beside it.
         reports.refuse(file, "", "not enough memory to check this maze");
@@ -220,11 +241,11 @@ Status checkFile(const std::string& file, const Options& o, Reports& reports)
     reports.add(file, facts);
     Status status = check::clean(facts) ? statusClean : statusWarnings;
 
-    if (o.decoded && writeOutput(decoded, *o.decoded) != statusClean)
+    if (o.decoded && writeOutput(maze.decoded, *o.decoded) != statusClean)
         status = statusRefused;
     if (o.route) {
-        check::drawRoute(picture, facts);
-        if (writeOutput(picture, *o.route) != statusClean)
+        check::drawRoute(maze.picture, facts);
+        if (writeOutput(maze.picture, *o.route) != statusClean)
             status = statusRefused;
     }
     return status;
