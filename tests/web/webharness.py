@@ -1,0 +1,115 @@
+"""What the browser tests share: a static file server on 127.0.0.1, headless
+Chromium driven by selenium, and maze files written byte by byte.
+
+Chromium runs with a new empty profile, without background networking, and
+resolves no host but 127.0.0.1, so a request anywhere else fails.
+"""
+import functools
+import http.server
+import os
+import shutil
+import struct
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, format, *args):
+        self.server.requests.append(self.path)
+
+
+class SiteServer:
+    """Serves one folder on 127.0.0.1 at a free port, in a thread."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_Handler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.requests = []
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    @property
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.httpd.server_address[1]
+
+    @property
+    def requests(self):
+        return self.httpd.requests
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def chromium(scale=None):
+    """A headless Chromium session. A new profile every time; --no-sandbox
+    only as root, where Chromium refuses to start sandboxed."""
+    profile = tempfile.mkdtemp(prefix="trulimek-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + profile, "--window-size=800,600",
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"):
+        options.add_argument(arg)
+    if scale:
+        options.add_argument("--force-device-scale-factor=%s" % scale)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.trulimek_profile = profile
+    return driver
+
+
+def quit(driver):
+    driver.quit()
+    shutil.rmtree(driver.trulimek_profile, ignore_errors=True)
+
+
+def bmp24(width, height, colour):
+    """A bottom-up 24-bit BMP; colour(x, y) gives (r, g, b) with y down."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = colour(x, y)
+            row += bytes((b, g, r))
+        rows.append(bytes(row) + b"\0" * (stride - width * 3))
+    pixels = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+BLACK, WHITE, LIME, RED, BLUE = (0, 0, 0), (255, 255, 255), (0, 255, 0), (255, 0, 0), (0, 0, 255)
+
+
+def example_maze(x, y):
+    """The 40 x 20 example: key pixels black, lime, red; start x 2-5, y 8-11;
+    finish x 34-37, y 8-11; a wall column at x 20 from y 0 to 12."""
+    if y == 0 and x < 3:
+        return (BLACK, LIME, RED)[x]
+    if x == 20 and y <= 12:
+        return BLACK
+    if 8 <= y <= 11 and 2 <= x <= 5:
+        return LIME
+    if 8 <= y <= 11 and 34 <= x <= 37:
+        return RED
+    return WHITE
+
+
+# A valid one-image icon: directory, entry, and a 1 x 1 32-bit DIB.
+TINY_ICON = bytes([0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22, 0, 0, 0,
+                   40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0]
+                  + [0] * 16 + [0xFF, 0xFF, 0xFF, 0xFF] + [0, 0, 0, 0])

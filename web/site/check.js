@@ -1,0 +1,70 @@
+// The checker's page, appended to the checker module's glue: a chosen maze
+// through the checker, its report, and the maze as played with the shortest
+// route drawn over it, 1:1 in CSS pixels.
+"use strict";
+
+(function () {
+    const input = document.getElementById("Maze");
+    const report = document.getElementById("Report");
+    const route = document.getElementById("Route");
+    const readChunk = 16 << 20;
+
+    async function check(file) {
+        const size = file.size;
+        const buffer = size <= 2 ** 32 ? _trulimekFileBuffer(size) >>> 0 : 0;
+        if (!buffer) {
+            report.textContent = file.name + ": not enough memory to read this file\n";
+            return;
+        }
+        try {
+            for (let at = 0; at < size; at += readChunk) {
+                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
+                HEAPU8.set(part, buffer + at);
+            }
+        } catch (e) {
+            _free(buffer);
+            report.textContent = file.name + ": the game refuses this file: Cannot open file " + file.name + "\n";
+            return;
+        }
+        const status = Module.ccall("trulimekCheck", "number", ["string", "number", "number"], [file.name, buffer, size]);
+        report.textContent = UTF8ToString(_trulimekReport() >>> 0);
+        report.dataset.status = String(status);
+        report.dataset.json = UTF8ToString(_trulimekReportJson() >>> 0);
+        drawRoute();
+    }
+
+    function drawRoute() {
+        const width = _trulimekPictureWidth(), height = _trulimekPictureHeight();
+        route.hidden = width === 0 || height === 0;
+        if (route.hidden)
+            return;
+        const dpr = window.devicePixelRatio || 1;
+        const scale = Math.max(1, Math.min(dpr, 32767 / width, 32767 / height, Math.sqrt(2 ** 28 / (width * height))));
+        route.style.width = width + "px";
+        route.style.height = height + "px";
+        route.width = Math.round(width * scale);
+        route.height = Math.round(height * scale);
+        const pixels = new Uint8ClampedArray(HEAPU8.buffer, _trulimekPixels() >>> 0, width * height * 4);
+        const data = new ImageData(pixels, width, height);
+        const ctx = route.getContext("2d");
+        ctx.imageSmoothingEnabled = false;
+        if (scale === 1) {
+            ctx.putImageData(data, 0, 0);
+        } else {
+            const plain = new OffscreenCanvas(width, height);
+            plain.getContext("2d").putImageData(data, 0, 0);
+            ctx.drawImage(plain, 0, 0, width * scale, height * scale);
+        }
+    }
+
+    input.addEventListener("change", async () => {
+        const file = input.files && input.files[0];
+        input.value = "";
+        if (file)
+            await check(file);
+    });
+    Module["onRuntimeInitialized"] = () => {
+        input.disabled = false;
+        document.documentElement.dataset.ready = "1";
+    };
+})();

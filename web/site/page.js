@@ -1,0 +1,268 @@
+// The page's side of the game, appended to the module's glue so that the
+// page loads one script. The window's parts keep their desktop names; every
+// rule runs in the module, and this only forwards events and draws.
+"use strict";
+
+(function () {
+    const byId = (id) => document.getElementById(id);
+    const form = byId("Form1");
+    const label = byId("Label3");
+    const image = byId("Image1");
+    const chooser = byId("OpenDialog1");
+    const box = byId("MessageBox");
+
+    // The desktop takes a nominal frame of 6 x 25 pixels off the window's
+    // outer size, and never lets the window get narrower than its buttons.
+    const frameWidth = 6;
+    const frameHeight = 25;
+    const stripHeight = 25;
+    const narrowest = 241;
+    const tickMs = 100;
+
+    let ready = false;
+    let ended = false;
+    let opening = false;
+
+    const call = (name, ...args) => Module.ccall(name, "number", args.map((a) => typeof a === "string" ? "string" : "number"), args);
+    const text = (name) => UTF8ToString(Module["_" + name]() >>> 0);
+
+    // ---- Message boxes: modal, one at a time, as the desktop's are.
+    const queue = [];
+    function showBox(caption, message, isError) {
+        return new Promise((resolve) => {
+            queue.push({ caption, message, isError, resolve });
+            if (queue.length === 1)
+                openNextBox();
+        });
+    }
+    function openNextBox() {
+        const next = queue[0];
+        box.querySelector(".caption").textContent = next.caption;
+        box.querySelector(".text").textContent = next.message;
+        box.classList.toggle("error", next.isError);
+        box.showModal();
+        box.querySelector("button").focus();
+    }
+    box.addEventListener("close", () => {
+        const done = queue.shift();
+        if (done)
+            done.resolve();
+        if (queue.length > 0)
+            openNextBox();
+    });
+    // The error box's caption is the program's name, as the desktop forms it.
+    const showError = (message) => showBox("trulimek", message, true);
+    const showWaitingError = () => showError(text("trulimekMessage"));
+
+    // ---- Label3.
+    function cssColor(tcolor) {
+        const r = tcolor & 0xff, g = (tcolor >> 8) & 0xff, b = (tcolor >> 16) & 0xff;
+        return "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join("");
+    }
+    function showStatus() {
+        label.textContent = text("trulimekCaption");
+        label.style.backgroundColor = cssColor(_trulimekColor() >>> 0);
+    }
+
+    // ---- Timer1: ticks every 100 ms while the module says it is on; the
+    // module calls back only when the flag really changes, so enabling a
+    // running timer does not restart its period.
+    //
+    // A hidden tab gets its timers slowed to one a second or less; the ticks
+    // missed meanwhile, counted by the clock, are delivered at the next one,
+    // so a run goes on counting in a background tab as it does on the
+    // desktop behind other windows.
+    let interval = 0;
+    let hiddenAt = 0;
+    let ticksWhileHidden = 0;
+    function tick() {
+        let count = 1;
+        if (hiddenAt) {
+            const due = Math.floor((performance.now() - hiddenAt) / tickMs);
+            count = Math.max(1, due - ticksWhileHidden);
+            ticksWhileHidden += count;
+            if (!document.hidden)
+                hiddenAt = 0;
+        }
+        for (let i = 0; i < count && interval; ++i)
+            _trulimekTick();
+        showStatus();
+    }
+    Module["onTimerChanged"] = (on) => {
+        if (on && !interval && !ended) {
+            interval = setInterval(tick, tickMs);
+            hiddenAt = document.hidden ? performance.now() : 0;
+            ticksWhileHidden = 0;
+        } else if (!on && interval) {
+            clearInterval(interval);
+            interval = 0;
+        }
+    };
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden && interval) {
+            hiddenAt = performance.now();
+            ticksWhileHidden = 0;
+        }
+    });
+
+    // ---- Image1: the picture 1:1 in CSS pixels, the canvas's backing store
+    // at the screen's density and scaled without smoothing, so the maze stays
+    // crisp and pointer positions stay picture pixels.
+    const largestSide = 32767;
+    const largestArea = 2 ** 28;
+    let iconBitmap = null;
+    function backingScale(width, height) {
+        const dpr = window.devicePixelRatio || 1;
+        const scale = Math.max(1, Math.min(dpr, largestSide / Math.max(width, 1), largestSide / Math.max(height, 1),
+                                           Math.sqrt(largestArea / Math.max(width * height, 1))));
+        return scale;
+    }
+    function layout() {
+        const clientWidth = Math.max(narrowest, _trulimekFormWidth() - frameWidth);
+        const clientHeight = Math.max(stripHeight, _trulimekFormHeight() - frameHeight);
+        form.style.width = clientWidth + "px";
+        form.style.height = clientHeight + "px";
+        const width = clientWidth, height = clientHeight - stripHeight;
+        const scale = backingScale(width, height);
+        image.style.width = width + "px";
+        image.style.height = height + "px";
+        image.width = Math.round(width * scale);
+        image.height = Math.round(height * scale);
+        return scale;
+    }
+    function draw() {
+        const scale = layout();
+        const ctx = image.getContext("2d");
+        ctx.imageSmoothingEnabled = false;
+        ctx.clearRect(0, 0, image.width, image.height);
+        const kind = _trulimekPictureKind();
+        const width = _trulimekPictureWidth(), height = _trulimekPictureHeight();
+        if (kind === 0 && width > 0 && height > 0) {
+            // A view over the module's own pixels: no copy until the canvas
+            // takes them.
+            const pixels = new Uint8ClampedArray(HEAPU8.buffer, _trulimekPixels() >>> 0, width * height * 4);
+            const data = new ImageData(pixels, width, height);
+            if (scale === 1) {
+                ctx.putImageData(data, 0, 0);
+            } else {
+                const plain = new OffscreenCanvas(width, height);
+                plain.getContext("2d").putImageData(data, 0, 0);
+                ctx.drawImage(plain, 0, 0, width * scale, height * scale);
+            }
+        } else if (kind === 1 && iconBitmap) {
+            ctx.drawImage(iconBitmap, 0, 0, width * scale, height * scale);
+        }
+        // A metafile draws nothing: the window's face shows through.
+    }
+    async function decodeIcon() {
+        iconBitmap = null;
+        if (_trulimekPictureKind() !== 1)
+            return;
+        const bytes = HEAPU8.slice(_trulimekFileBytes() >>> 0, (_trulimekFileBytes() >>> 0) + (_trulimekFileSize() >>> 0));
+        try {
+            iconBitmap = await createImageBitmap(new Blob([bytes], { type: "image/x-icon" }));
+        } catch (e) {
+            iconBitmap = null; // an icon the browser cannot draw shows nothing
+        }
+    }
+
+    // ---- Pointer: one move per event. A left-button press on the maze
+    // captures the pointer, so moves outside the maze, and outside the
+    // browser's window, are reported while the button is held.
+    image.addEventListener("pointerdown", (e) => {
+        if (e.button === 0 && !opening)
+            image.setPointerCapture(e.pointerId);
+    });
+    image.addEventListener("pointermove", (e) => {
+        if (!ready || ended || opening)
+            return;
+        const rect = image.getBoundingClientRect();
+        const failed = _trulimekPointerMove(e.clientX - rect.left, e.clientY - rect.top);
+        showStatus();
+        if (failed)
+            showWaitingError();
+    });
+    image.addEventListener("contextmenu", (e) => e.preventDefault());
+
+    // ---- Button1: the Open command.
+    const readChunk = 16 << 20;
+    async function open(file) {
+        const name = file.name;
+        if (call("trulimekChooseReader", name))
+            return showWaitingError();
+        const size = file.size;
+        const buffer = _trulimekFileBuffer(size) >>> 0;
+        if (!buffer)
+            return showWaitingError();
+        try {
+            for (let at = 0; at < size; at += readChunk) {
+                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
+                HEAPU8.set(part, buffer + at);
+            }
+        } catch (e) {
+            _free(buffer);
+            call("trulimekCannotRead", name);
+            return showWaitingError();
+        }
+        const changesBefore = _trulimekPictureChanges();
+        const failed = call("trulimekOpen", name, buffer, size);
+        const message = failed ? text("trulimekMessage") : "";
+        if (_trulimekPictureChanges() !== changesBefore) {
+            await decodeIcon();
+            draw();
+        }
+        showStatus();
+        if (failed)
+            await showError(message);
+    }
+    chooser.addEventListener("change", async () => {
+        const file = chooser.files && chooser.files[0];
+        chooser.value = ""; // the same file may be chosen again
+        if (!file || ended)
+            return;
+        opening = true;
+        try {
+            await open(file);
+        } finally {
+            opening = false;
+        }
+    });
+    // A cancelled chooser changes nothing.
+    byId("Button1").addEventListener("click", () => {
+        if (ready && !opening && !ended)
+            chooser.click();
+    });
+
+    // ---- Button2: help.
+    byId("Button2").addEventListener("click", () => {
+        if (ready && !ended)
+            showBox(text("trulimekHelpCaption"), text("trulimekHelpText"), false);
+    });
+
+    // ---- Button3: the end. A page cannot close a tab it did not open; where
+    // the browser keeps it, the game ends on a plain page with the
+    // stopwatch stopped.
+    byId("Button3").addEventListener("click", () => {
+        if (ended)
+            return;
+        ended = true;
+        Module["onTimerChanged"](0);
+        window.close();
+        document.body.innerHTML = "";
+        const note = document.createElement("p");
+        note.className = "form ended";
+        note.id = "Ended";
+        note.textContent = "Konec hry. Čas: " + label.textContent;
+        document.body.appendChild(note);
+    });
+
+    Module["onRuntimeInitialized"] = () => {
+        ready = true;
+        draw();
+        showStatus();
+        requestAnimationFrame(() => {
+            performance.mark("trulimek-first-frame");
+            document.documentElement.dataset.ready = "1";
+        });
+    };
+})();
