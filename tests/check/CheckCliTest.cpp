@@ -177,6 +177,9 @@ TEST_F(Checker, ExitStatusIsTheWorstOfAllFiles)
 // report shows the name as it is.
 TEST_F(Checker, FileNamesThatAreNotUtf8)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names are UTF-16: no name holds bytes that are not UTF-8";
+#endif
     const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
     // "bludiště" in Windows-1250.
     const std::string czech = file("bludi\x9At\xEC.bmp", bmp24Bytes(goodMaze()));
@@ -268,7 +271,9 @@ TEST_F(Checker, RefusesToWriteOverItsInput)
 {
     const std::vector<std::uint8_t> bytes = bmp24Bytes(goodMaze());
     const std::string maze = file("maze.bmp", bytes);
-    fs::create_symlink(maze, dir_ / "link.bmp");
+    // Windows makes symbolic links only with a privilege players lack.
+    std::error_code noLinks;
+    fs::create_symlink(maze, dir_ / "link.bmp", noLinks);
     fs::create_hard_link(maze, dir_ / "hard.bmp");
     const std::string other = (dir_ / "other.bmp").string();
     const std::string link = (dir_ / "link.bmp").string();
@@ -288,6 +293,8 @@ TEST_F(Checker, RefusesToWriteOverItsInput)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
+        if (noLinks && std::find(c.args.begin(), c.args.end(), link) != c.args.end())
+            continue;
         const ProcessResult r = run(c.args);
         EXPECT_EQ(r.status, 64);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -375,6 +382,7 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
     }
     EXPECT_EQ(readFile(dir_ / "a-folder" / "inside"), "x");
 
+#ifndef _WIN32 // Windows has neither these permissions nor links for players
     // An old file is replaced, keeping its permissions; through a symbolic
     // link the file it names is replaced and the link stays.
     const std::string old = file("old.bmp", {'o', 'l', 'd'});
@@ -385,6 +393,7 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
     EXPECT_EQ(readFile(old), readFile(maze));
     EXPECT_EQ(fs::status(old).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 // Standard output that cannot be written is a failure, said on standard
