@@ -18,6 +18,7 @@ trulimek_test_packages=(
     xvfb xauth xdotool x11-apps imagemagick strace
     desktop-file-utils appstream dpkg-dev file lintian
     python3
+    emscripten nodejs chromium chromium-driver python3-selenium
 )
 
 # Installs those of the named packages that are missing.

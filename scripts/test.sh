@@ -49,4 +49,5 @@ stage "sanitizer build" sanitizer_build
 stage "fuzzing" "$root/scripts/fuzz.sh" "${TRULIMEK_FUZZ_SECONDS:-120}"
 stage "benchmarks (a short run, to see they work)" benchmarks
 # Other hosts, one script each:
+stage "browser" "$root/scripts/test-web.sh"
 echo "All tests passed in $((SECONDS - total)) s."

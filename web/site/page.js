@@ -186,14 +186,16 @@
 
     // ---- Button1: the Open command.
     const readChunk = 16 << 20;
+    // The box is shown, not waited for: the Open has ended at its failure.
+    const fail = () => { showWaitingError(); };
     async function open(file) {
         const name = file.name;
         if (call("trulimekChooseReader", name))
-            return showWaitingError();
+            return fail();
         const size = file.size;
         const buffer = _trulimekFileBuffer(size) >>> 0;
         if (!buffer)
-            return showWaitingError();
+            return fail();
         try {
             for (let at = 0; at < size; at += readChunk) {
                 const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
@@ -202,7 +204,7 @@
         } catch (e) {
             _free(buffer);
             call("trulimekCannotRead", name);
-            return showWaitingError();
+            return fail();
         }
         const changesBefore = _trulimekPictureChanges();
         const failed = call("trulimekOpen", name, buffer, size);
@@ -213,7 +215,7 @@
         }
         showStatus();
         if (failed)
-            await showError(message);
+            showError(message);
     }
     chooser.addEventListener("change", async () => {
         const file = chooser.files && chooser.files[0];
@@ -225,6 +227,8 @@
             await open(file);
         } finally {
             opening = false;
+            // How many Opens have run to their end, for whoever waits on one.
+            document.documentElement.dataset.opens = String(Number(document.documentElement.dataset.opens || 0) + 1);
         }
     });
     // A cancelled chooser changes nothing.
@@ -245,15 +249,19 @@
     byId("Button3").addEventListener("click", () => {
         if (ended)
             return;
+        _trulimekClose();
         ended = true;
-        Module["onTimerChanged"](0);
         window.close();
-        document.body.innerHTML = "";
+        // Still here: the browser keeps tabs it did not let the page open.
         const note = document.createElement("p");
         note.className = "form ended";
         note.id = "Ended";
-        note.textContent = "Konec hry. Čas: " + label.textContent;
-        document.body.appendChild(note);
+        note.append("Konec hry. ");
+        const again = document.createElement("a");
+        again.href = location.pathname;
+        again.textContent = "Hrát znovu";
+        note.append(again);
+        document.body.replaceChildren(note);
     });
 
     Module["onRuntimeInitialized"] = () => {
