@@ -3,33 +3,10 @@
 #include "Errors.h"
 
 #include <algorithm>
-#include <new>
-
-#include <sys/mman.h>
-
-namespace {
-
-// A large picture asks for transparent huge pages: a new picture's pages are
-// touched once each as it is decoded, and with 4 KiB pages the faults alone
-// cost several times the decoding (about 50 ms for a 4096 x 4096 picture).
-constexpr std::size_t hugePage = std::size_t{2} << 20;
-
-bool wantsHugePages(std::size_t bytes) { return bytes >= 2 * hugePage; }
-
-} // namespace
-
-void Picture::FreePixels::operator()(std::uint32_t* p) const noexcept
-{
-    if (hugePages)
-        ::operator delete[](p, std::align_val_t{hugePage});
-    else
-        ::operator delete[](p);
-}
 
 Picture Picture::uninitializedBitmap(std::int32_t width, std::int32_t height)
 {
-    if (width < 0 || height < 0 || width > maxSide || height > maxSide
-        || std::int64_t{width} * height > maxPixels)
+    if (!fits(width, height))
         throw EWin32Error(std::string(messages::outOfMemory));
     Picture p;
     p.width_ = width;
@@ -38,25 +15,19 @@ Picture Picture::uninitializedBitmap(std::int32_t width, std::int32_t height)
     if (count == 0)
         return p;
     // Left uninitialised on purpose: a decoder writes every pixel once, and
-    // zeroing first would touch a large picture twice.
-    const std::size_t bytes = count * sizeof(std::uint32_t);
-    const bool huge = wantsHugePages(bytes);
-    void* pixels = huge ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
-                        : ::operator new[](bytes, std::nothrow);
-    if (!pixels)
+    // zeroing first would touch a large picture twice. A large picture's
+    // pages are touched once each as it is decoded: with small pages the
+    // faults alone would cost several times the decoding.
+    p.pixels_ = platform::MemoryBlock::allocate(count * sizeof(std::uint32_t));
+    if (!p.pixels_.data())
         throw EWin32Error(std::string(messages::outOfMemory));
-#ifdef MADV_HUGEPAGE
-    if (huge) // only advice: without it the pages are small
-        ::madvise(pixels, bytes / hugePage * hugePage, MADV_HUGEPAGE);
-#endif
-    p.pixels_ = std::unique_ptr<std::uint32_t[], FreePixels>(static_cast<std::uint32_t*>(pixels), FreePixels{huge});
     return p;
 }
 
 Picture Picture::bitmap(std::int32_t width, std::int32_t height, TColor fill)
 {
     Picture p = uninitializedBitmap(width, height);
-    std::fill_n(p.pixels_.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+    std::fill_n(p.bits(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                 toStored(fill));
     return p;
 }
@@ -86,8 +57,8 @@ Picture Picture::clone() const
         return p;
     }
     Picture p = uninitializedBitmap(width_, height_);
-    std::copy_n(pixels_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                p.pixels_.get());
+    std::copy_n(bits(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                p.bits());
     return p;
 }
 
@@ -102,7 +73,7 @@ TColor Picture::pixel(std::int32_t x, std::int32_t y) const
     requireBitmap();
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return clInvalid;
-    return fromStored(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)
+    return fromStored(bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)
                               + static_cast<std::size_t>(x)]);
 }
 
@@ -111,6 +82,6 @@ void Picture::setPixel(std::int32_t x, std::int32_t y, TColor color)
     requireBitmap();
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+    bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
         toStored(color);
 }

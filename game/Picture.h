@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Color.h"
+#include "platform/Platform.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The picture a maze is played on: a bitmap held in memory, or an icon or a
@@ -24,6 +24,13 @@ public:
     // picture at 1 GiB.
     static constexpr std::int32_t maxSide = 32767;
     static constexpr std::int64_t maxPixels = std::int64_t{1} << 28;
+
+    // Whether a picture of this size is within the bounds above: what every
+    // reader checks a file's stated size against before it trusts it.
+    static constexpr bool fits(std::int64_t width, std::int64_t height)
+    {
+        return width >= 0 && height >= 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    }
 
     // An empty 0 x 0 bitmap.
     Picture() = default;
@@ -61,8 +68,8 @@ public:
 
     // Raw rows for decoders and for drawing; stride is width() words. Null
     // for an empty bitmap and for icons and metafiles.
-    std::uint32_t* bits() { return pixels_.get(); }
-    const std::uint32_t* bits() const { return pixels_.get(); }
+    std::uint32_t* bits() { return static_cast<std::uint32_t*>(pixels_.data()); }
+    const std::uint32_t* bits() const { return static_cast<const std::uint32_t*>(pixels_.data()); }
 
     // The file's bytes of an icon or a metafile; empty for a bitmap.
     const std::vector<std::uint8_t>& fileBytes() const { return fileBytes_; }
@@ -74,13 +81,7 @@ private:
     Kind kind_ = Kind::Bitmap;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    // A large picture's pixels are aligned for huge pages (see Picture.cpp),
-    // so they are given back the way they were taken.
-    struct FreePixels {
-        bool hugePages; // value-initialised (false) by unique_ptr's default constructor
-        void operator()(std::uint32_t* p) const noexcept;
-    };
-    std::unique_ptr<std::uint32_t[], FreePixels> pixels_;
+    platform::MemoryBlock pixels_;
     std::vector<std::uint8_t> fileBytes_;
 
     void requireBitmap() const;

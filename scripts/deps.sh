@@ -7,7 +7,8 @@ set -euo pipefail
 # Building the game and the checker, and playing.
 trulimek_build_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fontconfig
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
+    fonts-dejavu-core fonts-dejavu-extra fontconfig qt6-translations-l10n
     nlohmann-json3-dev
 )
 
@@ -15,7 +16,7 @@ trulimek_build_packages=(
 trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps imagemagick strace
+    xvfb xauth xdotool x11-apps x11-utils imagemagick strace
     desktop-file-utils appstream dpkg-dev file lintian
     python3
     emscripten nodejs chromium chromium-driver python3-selenium

@@ -2,8 +2,9 @@
 # Fuzzes the picture decoder for a bounded time and fails on any finding.
 #   scripts/fuzz.sh [SECONDS]   (default 120; 0 skips)
 # Builds with clang in build-fuzz, seeds a corpus from the public BMP suite
-# (copied into a temporary folder), prints the executions reached. A crashing
-# input is printed as hex, to be kept as a regression test.
+# beside the project, or from the sample mazes and the tests' pictures when
+# it is not there (copied into a temporary folder), prints the executions
+# reached. A crashing input is printed as hex, to be kept as a regression test.
 set -euo pipefail
 seconds="${1:-120}"
 if [ "$seconds" = 0 ]; then
@@ -16,12 +17,18 @@ suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRULIMEK_FUZZ=ON -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=OFF -DTRULIMEK_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_decode
+cmake --build "$build" --target fuzz_decode -j "${TRULIMEK_JOBS:-$(nproc)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/findings"
-find "$suite" -name '*.bmp' -exec cp {} "$work/corpus/" \;
+if [ -d "$suite" ]; then
+    seeds=("$suite")
+else
+    echo "fuzz: no BMP suite at $suite; seeding from the sample mazes and the tests' pictures"
+    seeds=("$root/mazes" "$root/tests")
+fi
+find "${seeds[@]}" -name '*.bmp' -exec cp --backup=numbered {} "$work/corpus/" \;
 
 status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,9 +1,25 @@
 #include "Application.h"
 
+#include "Controls.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTranslator>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -17,31 +33,186 @@ namespace {
 // settings and leaves nothing behind in the user's home.
 const QString nowhere = QStringLiteral("/dev/null/trulimek-keeps-no-settings");
 
-int showMessageBox(const MessageBoxRequest& request)
+// The desktop entry the running window belongs to.
+const QString desktopEntry = QStringLiteral("cz.trulimek.Trulimek");
+
+// What is shown for an exception that is neither ours nor the library's.
+const QString unknownException = QStringLiteral("Unknown exception");
+
+// A message box centred over the game's window. Qt places a box before it
+// knows its final size (the text's wrapping is chosen when it is shown);
+// the show event comes once it does, and before the box is on screen.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOver(*this, parentWidget());
+    }
+};
+
+int showMessageBox(const MessageBoxRequest& request, QWidget* owner)
 {
     const QMessageBox::Icon icon = (request.flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(icon, request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
+    CentredMessageBox box(icon, request.caption, request.text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1; // IDOK, the only button
 }
 
+// ---- start-up
+
+// What Qt says while it starts is held back: most of it is noise once the
+// start-up works (complaints about the runtime folder, below), and when no
+// display can be opened, one line of ours says it better than Qt's many.
+struct StartUpLog {
+    QtMessageHandler previous = nullptr;
+    std::vector<std::string> held;
+    bool quietRuntimeFolder = false;
+    std::optional<std::string> temporaryFolder; // TMPDIR as it was, when changed
+};
+StartUpLog startUpLog;
+
+void holdStartUpMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        // The platform plugin could not be started: there is no display.
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty())
+            std::fputs("trulimek: cannot open the display: DISPLAY is not set\n", stderr);
+        else
+            std::fprintf(stderr, "trulimek: cannot open the display \"%s\"\n", display.constData());
+        // Nothing to clean up: no window, no file; and not Qt's abort.
+        std::_Exit(1);
+    }
+    if (startUpLog.quietRuntimeFolder && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    startUpLog.held.push_back(message.toStdString());
+}
+
+// Where XDG_RUNTIME_DIR is not set, Qt makes $TMPDIR/runtime-$USER while it
+// starts (to look for a file that marks a sandbox) and leaves it behind. With
+// a temporary folder below a file that is not a folder, that folder cannot
+// be made; the game needs no runtime folder.
+void keepQtFromMakingARuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    startUpLog.quietRuntimeFolder = true;
+    if (const char* tmp = std::getenv("TMPDIR"))
+        startUpLog.temporaryFolder = tmp;
+    else
+        startUpLog.temporaryFolder = std::string();
+    qputenv("TMPDIR", "/dev/null");
+}
+
+void restoreTemporaryFolder()
+{
+    if (!startUpLog.temporaryFolder)
+        return;
+    if (startUpLog.temporaryFolder->empty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", QByteArray::fromStdString(*startUpLog.temporaryFolder));
+    startUpLog.temporaryFolder.reset();
+}
+
+// Without a session bus, D-Bus would start one (dbus-launch --autolaunch)
+// for Qt's look-up of desktop services, and that bus can outlive the game.
+// An address of an unknown kind makes the look-up fail at once instead.
+void keepDBusFromStartingABus()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 } // namespace
+
+QtStartUp::QtStartUp()
+{
+    keepQtFromMakingARuntimeFolder();
+    keepDBusFromStartingABus();
+    startUpLog.previous = qInstallMessageHandler(holdStartUpMessage);
+}
+
+void QtStartUp::started()
+{
+    restoreTemporaryFolder();
+    qInstallMessageHandler(startUpLog.previous);
+    for (const std::string& message : startUpLog.held)
+        std::fprintf(stderr, "%s\n", message.c_str());
+    startUpLog.held.clear();
+}
+
+// ---- a window destroyed from outside
+
+// When the game's X window is destroyed by another program (xdotool
+// windowclose, a crashed window manager), Qt carries on with a window that
+// is gone and no way left to close it. The structure events Qt asks for on
+// its windows include the destruction: end the game then, as a close would.
+class WindowDestroyedWatch : public QAbstractNativeEventFilter {
+public:
+    explicit WindowDestroyedWatch(const QPointer<QWidget>& form) : form_(form) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !form_)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (!form_->testAttribute(Qt::WA_WState_Created) || destroyed->window != form_->internalWinId())
+            return false;
+        QCoreApplication::quit();
+        return false;
+    }
+
+private:
+    const QPointer<QWidget>& form_;
+};
+
+// ---- the application object
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    started();
     Application = this;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, nowhere);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
+    setDesktopFileName(desktopEntry);
+    translateQt(QLocale::system());
+    destroyedWatch_ = std::make_unique<WindowDestroyedWatch>(mainForm_);
+    installNativeEventFilter(destroyedWatch_.get());
 }
 
 TApplication::~TApplication()
 {
+    removeNativeEventFilter(destroyedWatch_.get());
     if (Application == this)
         Application = nullptr;
+}
+
+bool TApplication::translateQt(const QLocale& locale)
+{
+    if (qtTranslator_) {
+        removeTranslator(qtTranslator_);
+        delete qtTranslator_;
+        qtTranslator_ = nullptr;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    qtTranslator_ = translator.release();
+    installTranslator(qtTranslator_);
+    return true;
 }
 
 void TApplication::Initialize() {}
@@ -62,7 +233,7 @@ QString TApplication::Title() const
 int TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     const MessageBoxRequest request{text, caption, flags};
-    return messageBoxAnswer ? messageBoxAnswer(request) : showMessageBox(request);
+    return messageBoxAnswer ? messageBoxAnswer(request) : showMessageBox(request, mainForm_);
 }
 
 void TApplication::ShowException(const Exception& e)
@@ -70,21 +241,24 @@ void TApplication::ShowException(const Exception& e)
     MessageBox(QString::fromStdString(e.message()), Title(), MB_ICONERROR | MB_OK);
 }
 
-void TApplication::showStdException(const std::exception& e)
+void TApplication::showCurrentException()
 {
-    // Not one of ours (out of memory, most likely): still a message, never
-    // an abort.
-    MessageBox(QString::fromUtf8(e.what()), Title(), MB_ICONERROR | MB_OK);
+    try {
+        throw;
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        // Not one of ours (out of memory, most likely): still a message,
+        // never an abort.
+        MessageBox(QString::fromUtf8(e.what()), Title(), MB_ICONERROR | MB_OK);
+    } catch (...) {
+        MessageBox(unknownException, Title(), MB_ICONERROR | MB_OK);
+    }
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        showStdException(e);
-    }
-    return false;
+    bool handled = false;
+    dispatch([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

@@ -10,9 +10,12 @@
 #include <QPointer>
 #include <QString>
 
-#include <exception>
 #include <functional>
+#include <memory>
 #include <new>
+
+class QLocale;
+class QTranslator;
 
 // Message box flags, as the platform's message box takes them.
 inline constexpr unsigned MB_OK = 0x00;
@@ -25,8 +28,20 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
-class TApplication : public QApplication {
+// Readies the process before Qt starts and watches Qt's start-up: a first
+// base of TApplication, so it runs before QApplication's constructor.
+class QtStartUp {
+protected:
+    QtStartUp();
+    // Called once QApplication stands: hands on what Qt said while starting.
+    void started();
+};
+
+class TApplication : private QtStartUp, public QApplication {
 public:
+    // Qt reads its own options (-qwindowtitle, -qwindowgeometry, ...) from
+    // the arguments it is given; pass it the program's name alone. Where no
+    // display can be opened, says so in one line and ends with status 1.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -49,9 +64,9 @@ public:
     QString Title() const;
 
     // Runs one handler: an exception it throws goes to the error box and the
-    // loop goes on.
+    // loop goes on. True when the handler ran to its end.
     template <typename Handler>
-    void dispatch(Handler&& handler);
+    bool dispatch(Handler&& handler);
 
     // The whole start-up inside its guard: initialise, create the form, run.
     // Returns 0 on every path.
@@ -61,14 +76,22 @@ public:
     // Last line of defence for exceptions thrown where no dispatch wraps.
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Qt's own texts (the file dialog, the standard buttons) in the given
+    // language, from the system's Qt translations; the game's texts are not
+    // translated. True when a translation was found.
+    bool translateQt(const QLocale& locale);
+
     // Tests answer the message boxes here: the function gets what the box
     // would show and returns the button pressed.
     static std::function<int(const MessageBoxRequest&)> messageBoxAnswer;
 
 private:
     QPointer<QWidget> mainForm_;
+    QTranslator* qtTranslator_ = nullptr;
+    std::unique_ptr<class WindowDestroyedWatch> destroyedWatch_;
 
-    void showStdException(const std::exception& e);
+    // Shows the exception being handled: ours, the library's, or any other.
+    void showCurrentException();
 };
 
 extern TApplication* Application;
@@ -76,6 +99,8 @@ extern TApplication* Application;
 template <typename Form>
 void TApplication::CreateForm(Form*& form)
 {
+    // Two steps, so `form` already holds the window's address while its
+    // constructor runs, as handlers reached from there expect.
     void* memory = ::operator new(sizeof(Form));
     form = static_cast<Form*>(memory);
     try {
@@ -90,29 +115,25 @@ void TApplication::CreateForm(Form*& form)
 }
 
 template <typename Handler>
-void TApplication::dispatch(Handler&& handler)
+bool TApplication::dispatch(Handler&& handler)
 {
     try {
         handler();
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        showStdException(e);
+        return true;
+    } catch (...) {
+        showCurrentException();
+        return false;
     }
 }
 
 template <typename Form>
 int TApplication::start(Form*& form)
 {
-    try {
+    dispatch([&] {
         Initialize();
         CreateForm(form);
         Run();
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        showStdException(e);
-    }
+    });
     // The application owns the main window and destroys it on the way out.
     delete mainForm_.data();
     return 0;

@@ -3,7 +3,11 @@
 #include "Errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,11 +39,27 @@ void TForm::setClientSize(int width, int height)
     applySize();
 }
 
+QPoint TForm::placeWithin(const QRect& area, QPoint topLeft, QSize outer)
+{
+    const int x = std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - outer.width()));
+    const int y = std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - outer.height()));
+    return {x, y};
+}
+
 void TForm::applySize()
 {
+    // What the window manager draws around the client area, as far as it is
+    // known yet (nothing before the window is first shown).
+    const QSize frame = frameGeometry().size() - size();
+    const QRect area = screen()->availableGeometry();
+    const QSize client = QSize(std::max(clientWidth_, minClientWidth), clientHeight_)
+                             .boundedTo((area.size() - frame).expandedTo(QSize(0, 0)));
     // Fixed again on every change: the window manager must not offer the
-    // user a size of their own. resize() alone keeps the top-left corner.
-    setFixedSize(std::max(clientWidth_, minClientWidth), clientHeight_);
+    // user a size of their own. The size alone keeps the top-left corner.
+    setFixedSize(client);
+    const QPoint place = placeWithin(area, pos(), client + frame);
+    if (place != pos())
+        move(place);
     alignChildren();
 }
 
@@ -165,11 +185,12 @@ std::int16_t TImage::toPictureCoordinate(double logical)
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!pointerEnabled_) {
+    const QPointF position = event->position();
+    const bool inside = QRectF(rect()).contains(position);
+    if (!pointerEnabled_ || (!inside && !event->buttons().testFlag(Qt::LeftButton))) {
         event->ignore();
         return;
     }
-    const QPointF position = event->position();
     Q_EMIT mouseMoved(toPictureCoordinate(position.x()), toPictureCoordinate(position.y()));
 }
 
@@ -201,22 +222,63 @@ std::function<bool(TOpenDialog&)> TOpenDialog::answer;
 
 TOpenDialog::TOpenDialog(QObject* parent) : QObject(parent) {}
 
+QString TOpenDialog::installedSamplesFolder()
+{
+    // The program in <prefix>/bin, the mazes in <prefix>/share/trulimek/mazes.
+    const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/trulimek/mazes"));
+    return folder.isDir() ? folder.canonicalFilePath() : QString();
+}
+
+void centreOver(QWidget& dialog, const QWidget* owner)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect frame = owner->frameGeometry();
+    const QSize size = dialog.frameGeometry().size();
+    const QPoint topLeft = frame.center() - QPoint(size.width() / 2, size.height() / 2);
+    dialog.move(TForm::placeWithin(owner->screen()->availableGeometry(), topLeft, size));
+}
+
+QFileDialog& TOpenDialog::dialog()
+{
+    if (dialog_)
+        return *dialog_;
+    // Widget-based everywhere: it behaves the same on every desktop and
+    // takes typed names the same way.
+    dialog_ = new QFileDialog(qobject_cast<QWidget*>(parent()));
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setNameFilter(filter_);
+    // Its own size now, so centring it knows how large it is.
+    dialog_->adjustSize();
+    // The current folder, as the platform's dialog starts, unless that is
+    // the home folder or "/": started from the desktop's menu, it says
+    // nothing about where the player's mazes are, and the samples are a
+    // better start.
+    const QString current = QDir::currentPath();
+    dialog_->setDirectory(current);
+    if (!samplesFolder_.isEmpty() && QFileInfo(samplesFolder_).isDir()) {
+        const QUrl samples = QUrl::fromLocalFile(samplesFolder_);
+        QList<QUrl> sidebar = dialog_->sidebarUrls();
+        if (!sidebar.contains(samples))
+            sidebar << samples;
+        dialog_->setSidebarUrls(sidebar);
+        if (current == QDir::homePath() || current == QDir::rootPath())
+            dialog_->setDirectory(samplesFolder_);
+    }
+    return *dialog_;
+}
+
 bool TOpenDialog::execute()
 {
     if (answer)
         return answer(*this);
-    if (!dialog_) {
-        // Widget-based everywhere: it behaves the same on every desktop and
-        // takes typed names the same way.
-        dialog_ = new QFileDialog(qobject_cast<QWidget*>(parent()));
-        dialog_->setOption(QFileDialog::DontUseNativeDialog);
-        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog_->setFileMode(QFileDialog::AnyFile);
-        dialog_->setNameFilter(filter_);
-    }
+    QFileDialog& dialog = this->dialog();
     if (!fileName_.isEmpty())
-        dialog_->selectFile(fileName_);
-    const int result = dialog_->exec();
+        dialog.selectFile(fileName_);
+    centreOver(dialog, dialog.parentWidget());
+    const int result = dialog.exec();
     // Return pressed while the file name's completion list is open can leave
     // that list on screen after the dialog has closed, holding the pointer
     // grab, so the maze would get no moves.
@@ -225,7 +287,7 @@ bool TOpenDialog::execute()
         popup->close();
     if (result != QDialog::Accepted)
         return false;
-    const QStringList chosen = dialog_->selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
     fileName_ = chosen.constFirst();

@@ -2,7 +2,10 @@
 
 // Small stand-ins for the platform's components the window is built from:
 // the form with aligned children, the status label, the picture control, the
-// stopwatch timer and the open-file dialog.
+// stopwatch timer and the open-file dialog. "The platform" in the comments of
+// ui/ is the Windows class library the game was first written against (its
+// application object, forms, controls, timers and common dialogs); each
+// stand-in here does, on Qt, what the game needs of one of them.
 
 #include "Game.h"
 #include "Picture.h"
@@ -22,6 +25,11 @@ class QFileDialog;
 // A top-level form whose outer size is its client size plus a nominal frame,
 // and whose children marked with the "align" property ("alTop", "alClient")
 // follow its client area. The user cannot drag it to another size.
+//
+// It never leaves the screen: it is at most as large as the screen's
+// available area (a larger client size shows its top-left part), and when a
+// new size would run past the area's right or bottom edge, it moves left and
+// up just enough, never past the area's top-left corner.
 class TForm : public QWidget {
 public:
     // The frame and caption the outer size allows for, whatever the window
@@ -40,8 +48,14 @@ public:
     void setOuterWidth(int width);
     void setOuterHeight(int height);
 
-    // The client size as asked for; the window itself may be wider (above).
+    // The client size as asked for; the window itself may be wider (above)
+    // or smaller (the screen).
     void setClientSize(int width, int height);
+
+    // Where a window of the given outer size, frame included, goes so that
+    // it stays within `area`: `topLeft` when it fits, else moved left and up
+    // just enough, never past the area's top-left corner.
+    static QPoint placeWithin(const QRect& area, QPoint topLeft, QSize outer);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,7 +84,9 @@ public:
 // top-left corner straight from the picture's own pixel buffer, and reports
 // pointer moves in picture coordinates while its own enabled flag is set.
 // That flag is not QWidget's: it neither greys the picture nor stops the
-// pointer grab.
+// pointer grab. A move outside the control (outside the window, or beyond
+// the part of a large picture that is shown) is reported only while the left
+// button is held after a press on it; Qt would report one for any button.
 class TImage : public QWidget, public PixelSource {
     Q_OBJECT
 
@@ -105,6 +121,10 @@ private:
     bool pointerEnabled_ = false;
 };
 
+// Moves a window not yet shown so it stands centred over the owner's frame,
+// but on the owner's screen. Nothing when there is no owner on screen.
+void centreOver(QWidget& window, const QWidget* owner);
+
 // The stopwatch timer: a precise 100 ms timer whose enabled flag, written
 // with the value it already has, does nothing, so a running period is never
 // restarted.
@@ -121,7 +141,10 @@ private:
 
 // The open-file dialog: Qt's own widget-based dialog, created on first use
 // and kept, so the next time starts from the last name. It takes a typed name
-// of a file that does not exist; the loader reports that.
+// of a file that does not exist; the loader reports that. The first time, it
+// starts in the sample mazes' folder when the game was started from the home
+// folder or "/" (as from the desktop's menu); its side bar always lists that
+// folder. It is centred over the game's window.
 class TOpenDialog : public QObject {
 public:
     explicit TOpenDialog(QObject* parent = nullptr);
@@ -130,6 +153,12 @@ public:
     void setFilter(const QString& filter) { filter_ = filter; }
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
+    // The folder of the sample mazes; none when empty or missing.
+    QString samplesFolder() const { return samplesFolder_; }
+    void setSamplesFolder(const QString& folder) { samplesFolder_ = folder; }
+
+    // Where the installed sample mazes are, beside the program's own folder.
+    static QString installedSamplesFolder();
 
     // Shows the modal dialog. True when the player confirmed a name, which
     // is then the full path in fileName(); false on cancel.
@@ -142,5 +171,8 @@ public:
 private:
     QString filter_;
     QString fileName_;
+    QString samplesFolder_;
     QPointer<QFileDialog> dialog_;
+
+    QFileDialog& dialog();
 };

@@ -20,6 +20,11 @@ const char* const helpCaption = "Jak hrát?";
 
 namespace {
 
+// Open sets the outer size from the picture's: the frame, and below the
+// caption the strip above the picture (25 pixels, as Panel1 stands).
+constexpr int openMarginWidth = TForm::frameWidth;        // 6
+constexpr int openMarginHeight = TForm::frameHeight + 25; // 50
+
 // The Open command's view of this window.
 class OpenTarget final : public MazeHost {
 public:
@@ -32,8 +37,8 @@ public:
     }
     void fitToPicture(std::int32_t width, std::int32_t height) override
     {
-        form_.setOuterWidth(width + 6);
-        form_.setOuterHeight(height + 50);
+        form_.setOuterWidth(width + openMarginWidth);
+        form_.setOuterHeight(height + openMarginHeight);
     }
     void enablePointer() override
     {
@@ -46,11 +51,14 @@ private:
     TImage& image_;
 };
 
-// "MS Sans Serif" where it is installed; otherwise the system's sans face at
-// the same 11 pixels.
+// "MS Sans Serif" where it is installed; otherwise DejaVu Sans Condensed at
+// the same 11 pixels: its text height is the form's 13 pixels too, and it is
+// narrow enough for "Nápověda" to fit its 57-pixel button with a margin,
+// which plain DejaVu Sans is not.
 QFont formFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
@@ -75,6 +83,7 @@ TForm1::TForm1()
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    OpenDialog1->setSamplesFolder(TOpenDialog::installedSamplesFolder());
 
     setFont(formFont());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -107,7 +116,7 @@ void TForm1::Button1Click(QObject*)
 {
     if (!OpenDialog1->execute())
         return;
-    OpenTarget target(*Form1, *Image1);
+    OpenTarget target(*this, *Image1);
     openMaze(gameState, target, QFile::encodeName(OpenDialog1->fileName()).toStdString());
 }
 
@@ -118,5 +127,6 @@ void TForm1::Button2Click(QObject*)
 
 void TForm1::Button3Click(QObject*)
 {
-    Form1->close();
+    // The main window: closing it ends the program.
+    this->close();
 }

@@ -29,8 +29,9 @@ public:
     void Button3Click(QObject* Sender);
 };
 
-// The one main window, and what the game remembers between two events. Both
-// live for the whole run, beside the window class rather than in it.
+// The one main window, and what the game remembers between two events: both
+// module-level, because the game's state belongs to no object and, like the
+// window, lives for the whole run.
 extern TForm1* Form1;
 extern GameState gameState;
 

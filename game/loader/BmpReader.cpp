@@ -166,8 +166,7 @@ BmpInfo readHeaders(ByteReader& in)
     }
 
     // The bounds come before any size is derived from the header.
-    if (info.width > Picture::maxSide || height > Picture::maxSide
-        || std::int64_t{info.width} * height > Picture::maxPixels)
+    if (!Picture::fits(info.width, height))
         outOfMemory();
     info.rows = static_cast<std::int32_t>(height);
     return info;
@@ -385,27 +384,42 @@ private:
     }
 };
 
-Picture readUncompressed(ByteReader& in, const BmpInfo& info, const Palette& palette)
+// Rows are read from the source a batch at a time, in the file's order, so a
+// large picture is never held twice and the rest of the file is never read.
+constexpr std::size_t batchBytes = std::size_t{1} << 20;
+
+Picture readUncompressed(ByteSource& source, const BmpInfo& info, const Palette& palette)
 {
     const auto width = static_cast<std::uint64_t>(info.width);
     const auto rows = static_cast<std::uint64_t>(info.rows);
     const std::uint64_t rowBits = width * info.bitCount;
+    const std::uint64_t rowBytes = (rowBits + 7) / 8;
     const std::uint64_t stride = (rowBits + 31) / 32 * 4;
     // The last row's padding may be missing; its pixels may not.
-    const std::uint64_t needed = stride * (rows - 1) + (rowBits + 7) / 8;
-    if (needed > in.remaining())
+    const std::uint64_t needed = stride * (rows - 1) + rowBytes;
+    if (!source.has(info.dataOffset, needed))
         throw EReadError(std::string(messages::streamRead));
-    const std::uint8_t* data = in.rest().data();
 
     Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
     const RowDecoder decoder(info, palette);
     std::uint32_t* out = picture.bits();
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        const std::uint64_t fileRow = info.topDown ? r : rows - 1 - r;
-        decoder.decode(data + fileRow * stride, out + r * width);
+    const std::uint64_t batchRows = std::max<std::uint64_t>(1, batchBytes / stride);
+    for (std::uint64_t first = 0; first < rows; first += batchRows) {
+        const std::uint64_t count = std::min(batchRows, rows - first);
+        const std::uint64_t length = std::min(count * stride, needed - first * stride);
+        const std::uint8_t* data =
+            source.view(info.dataOffset + first * stride, static_cast<std::size_t>(length)).data();
+        for (std::uint64_t fileRow = first; fileRow < first + count; ++fileRow) {
+            const std::uint64_t r = info.topDown ? fileRow : rows - 1 - fileRow;
+            decoder.decode(data + (fileRow - first) * stride, out + r * width);
+        }
     }
     return picture;
 }
+
+// An RLE stream is read in pieces of this size: only its end-of-bitmap mark
+// or the last row tells where it ends.
+constexpr std::size_t rleChunkBytes = std::size_t{64} << 10;
 
 // RLE8 and RLE4 as a state machine over the stream. Rows are counted from
 // the bottom as the file stores them. Pixels that a delta, an end of line or
@@ -414,7 +428,7 @@ Picture readUncompressed(ByteReader& in, const BmpInfo& info, const Palette& pal
 // order never moves backwards.
 class RleDecoder {
 public:
-    RleDecoder(ByteReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
+    RleDecoder(ChunkedReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
         : in_(in), palette_(palette), four_(info.compression == biRle4),
           width_(static_cast<std::uint64_t>(info.width)), rows_(static_cast<std::uint64_t>(info.rows)),
           bits_(picture.bits())
@@ -426,9 +440,9 @@ public:
         // Past the last row nothing more can be drawn, so the rest of the
         // stream, end-of-bitmap marker included, is not needed.
         while (y_ < rows_) {
-            in_.need(2);
-            const std::uint8_t count = in_.u8();
-            const std::uint8_t value = in_.u8();
+            const auto code = in_.take(2);
+            const std::uint8_t count = code[0];
+            const std::uint8_t value = code[1];
             if (count > 0) {
                 encoded(count, value);
                 continue;
@@ -442,9 +456,9 @@ public:
                 fillTo(width_ * rows_);
                 return;
             case 2: { // delta: move right and up
-                in_.need(2);
-                x_ += in_.u8();
-                y_ += in_.u8();
+                const auto move = in_.take(2);
+                x_ += move[0];
+                y_ += move[1];
                 break;
             }
             default:
@@ -456,7 +470,7 @@ public:
     }
 
 private:
-    ByteReader& in_;
+    ChunkedReader& in_;
     const Palette& palette_;
     bool four_;
     std::uint64_t width_;
@@ -524,17 +538,28 @@ private:
 
 } // namespace
 
-Picture readBmp(std::span<const std::uint8_t> bytes)
+Picture readBmp(ByteSource& source)
 {
-    ByteReader in(bytes);
+    // Everything before the pixels: the file header, the longest info header,
+    // the masks that may follow it and the largest palette.
+    constexpr std::size_t longestHeaders = 14 + 124 + 16 + 256 * 4;
+    ByteReader in(source.view(0, static_cast<std::size_t>(std::min<std::uint64_t>(source.size(), longestHeaders))));
     const BmpInfo info = readHeaders(in);
     const Palette palette = readPalette(in, info);
-    in.seek(info.dataOffset);
+    if (info.dataOffset > source.size())
+        throw EReadError(std::string(messages::streamRead));
     if (info.compression == biRle8 || info.compression == biRle4) {
         // The stream cannot bound the picture's size; Picture's bounds do.
         Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
-        RleDecoder(in, info, palette, picture).run();
+        ChunkedReader stream(source, info.dataOffset, rleChunkBytes);
+        RleDecoder(stream, info, palette, picture).run();
         return picture;
     }
-    return readUncompressed(in, info, palette);
+    return readUncompressed(source, info, palette);
+}
+
+Picture readBmp(std::span<const std::uint8_t> bytes)
+{
+    MemorySource source(bytes);
+    return readBmp(source);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "Picture.h"
 
 #include <cstdint>
@@ -14,4 +15,8 @@
 // does not allow, EReadError "Stream read error" for a file that ends before
 // what it declares, and EWin32Error (out of memory) for a picture beyond
 // Picture's bounds, checked before anything is allocated.
+//
+// The headers are read first; then no more of the source than the pixels
+// use: the rows the header describes, or an RLE stream up to its end.
+Picture readBmp(ByteSource& source);
 Picture readBmp(std::span<const std::uint8_t> bytes);

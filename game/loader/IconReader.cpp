@@ -30,16 +30,18 @@ bool isIconImage(std::span<const std::uint8_t> data)
 
 Picture readIcon(std::vector<std::uint8_t> bytes)
 {
-    // The icon's images are drawn by the window, so only the directory is
-    // checked here; a short file is as invalid as a wrong one.
+    // The icon's images are drawn by the window, so only the directory and
+    // the start of each image are checked here. A file that ends before its
+    // header, directory or images is cut short ("Stream read error"); one
+    // whose content is wrong is not valid.
     ByteReader in(bytes);
-    if (!in.has(6))
-        notValid();
+    in.need(6);
     const std::uint16_t reserved = in.u16();
     const std::uint16_t type = in.u16();
     const std::uint16_t count = in.u16();
-    if (reserved != 0 || type != 1 || count == 0 || !in.has(std::size_t{count} * 16))
+    if (reserved != 0 || type != 1 || count == 0)
         notValid();
+    in.need(std::size_t{count} * 16);
 
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -50,7 +52,7 @@ Picture readIcon(std::vector<std::uint8_t> bytes)
         const std::uint32_t size = in.u32();
         const std::uint32_t offset = in.u32();
         if (std::uint64_t{offset} + size > bytes.size())
-            notValid();
+            throw EReadError(std::string(messages::streamRead));
         if (!isIconImage(std::span<const std::uint8_t>(bytes).subspan(offset, size)))
             notValid();
         if (i == 0) {
@@ -59,5 +61,8 @@ Picture readIcon(std::vector<std::uint8_t> bytes)
             height = h == 0 ? 256 : h;
         }
     }
+    // A directory byte sizes an icon at 256 a side at most, well within
+    // what a window and a bitmap allow.
+    static_assert(Picture::fits(256, 256));
     return Picture::icon(width, height, std::move(bytes));
 }

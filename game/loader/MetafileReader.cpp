@@ -29,31 +29,38 @@ std::int32_t toPixels(std::int64_t length, std::int64_t perInch)
 // The 18-byte header every Windows metafile starts with, after the
 // placeable header if there is one: type 1 (memory) or 2 (disk), and a
 // header length of 9 words.
-bool isWmfHeader(ByteReader in)
+void readWmfHeader(ByteReader& in)
 {
-    if (!in.has(18))
-        return false;
+    in.need(18);
     const std::uint16_t type = in.u16();
     const std::uint16_t headerWords = in.u16();
-    return (type == 1 || type == 2) && headerWords == 9;
+    if ((type != 1 && type != 2) || headerWords != 9)
+        notValid();
+}
+
+// A metafile's stated size is trusted no further than a bitmap's: the window
+// is sized to it.
+Picture sized(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> bytes)
+{
+    if (!Picture::fits(width, height))
+        notValid();
+    return Picture::metafile(width, height, std::move(bytes));
 }
 
 } // namespace
 
 Picture readMetafile(std::vector<std::uint8_t> bytes)
 {
-    // A short file is as invalid as a wrong one: the metafile reader has a
-    // single message for both.
+    // Each header is read whole before it is judged: a file that ends inside
+    // one is cut short ("Stream read error"), one whose content is wrong is
+    // not valid.
     ByteReader in(bytes);
-    if (!in.has(4))
-        notValid();
     const std::uint32_t first = in.u32();
 
     if (first == placeableKey) {
         // The placeable header gives a bounding box in its own units per inch,
         // and a checksum: the XOR of its first ten 16-bit words.
-        if (!in.has(18))
-            notValid();
+        in.need(18);
         ByteReader words(std::span<const std::uint8_t>(bytes).first(20));
         std::uint16_t checksum = 0;
         for (int i = 0; i < 10; ++i)
@@ -66,18 +73,17 @@ Picture readMetafile(std::vector<std::uint8_t> bytes)
         const std::uint16_t perInch = in.u16();
         in.skip(4); // reserved
         const std::uint16_t stored = in.u16();
-        if (perInch == 0 || stored != checksum || !isWmfHeader(in))
+        if (perInch == 0 || stored != checksum)
             notValid();
-        return Picture::metafile(toPixels(std::int64_t{right} - left, perInch),
-                                 toPixels(std::int64_t{bottom} - top, perInch), std::move(bytes));
+        readWmfHeader(in);
+        return sized(toPixels(std::int64_t{right} - left, perInch), toPixels(std::int64_t{bottom} - top, perInch),
+                     std::move(bytes));
     }
 
     if (first == 1) {
         // An enhanced metafile: its first record is the header, whose frame
         // is in hundredths of a millimetre (2540 to the inch).
-        in.seek(4);
-        if (!in.has(emfHeaderSize - 4))
-            notValid();
+        in.need(emfHeaderSize - 4);
         const std::uint32_t recordSize = in.u32();
         in.skip(16); // bounds in device units
         const std::int32_t left = in.i32();
@@ -85,15 +91,16 @@ Picture readMetafile(std::vector<std::uint8_t> bytes)
         const std::int32_t right = in.i32();
         const std::int32_t bottom = in.i32();
         const std::uint32_t signature = in.u32();
-        if (signature != emfSignature || recordSize < emfHeaderSize || recordSize > bytes.size())
+        if (signature != emfSignature || recordSize < emfHeaderSize)
             notValid();
-        return Picture::metafile(toPixels(std::int64_t{right} - left, 2540),
-                                 toPixels(std::int64_t{bottom} - top, 2540), std::move(bytes));
+        if (recordSize > bytes.size()) // the header record goes on past the file's end
+            throw EReadError(std::string(messages::streamRead));
+        return sized(toPixels(std::int64_t{right} - left, 2540), toPixels(std::int64_t{bottom} - top, 2540),
+                     std::move(bytes));
     }
 
     in.seek(0);
-    if (!isWmfHeader(in))
-        notValid();
+    readWmfHeader(in);
     // A standard metafile states no size; it loads as 0 x 0.
     return Picture::metafile(0, 0, std::move(bytes));
 }

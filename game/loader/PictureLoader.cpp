@@ -4,18 +4,12 @@
 #include "Errors.h"
 #include "IconReader.h"
 #include "MetafileReader.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <vector>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,79 +33,48 @@ Picture orOutOfMemory(Decode&& decode)
 }
 
 // An empty file is an empty bitmap, not a broken one.
-Picture decodeBitmap(std::span<const std::uint8_t> bytes)
+Picture decodeBitmap(ByteSource& source)
 {
-    return bytes.empty() ? Picture() : readBmp(bytes);
+    return source.size() == 0 ? Picture() : readBmp(source);
 }
 
 // Icons and metafiles keep their file's bytes, so they take the buffer over.
 Picture decodeOwned(PictureFormat format, std::vector<std::uint8_t> bytes)
 {
     return orOutOfMemory([&] {
-        switch (format) {
-        case PictureFormat::Icon:
+        if (format == PictureFormat::Icon)
             return readIcon(std::move(bytes));
-        case PictureFormat::Metafile:
-            return readMetafile(std::move(bytes));
-        case PictureFormat::Bitmap:
-            break;
-        }
-        return decodeBitmap(bytes);
+        return readMetafile(std::move(bytes));
     });
 }
 
-// Closes the descriptor however the read ends.
-struct FileCloser {
-    int fd;
-    ~FileCloser() { ::close(fd); }
-};
-
-std::string absolutePath(const std::string& fileName)
+platform::InputFile openFile(const std::string& fileName)
 {
-    std::error_code error;
-    const auto path = std::filesystem::absolute(fileName, error);
-    return error ? fileName : path.string();
+    auto file = platform::InputFile::open(fileName);
+    if (!file)
+        throw EFOpenError(messages::cannotOpen(platform::absolutePath(fileName)));
+    // A picture file's offsets and sizes are 32-bit, so nothing past 4 GiB
+    // can be part of a picture; a larger file is refused before anything is
+    // read, as memory the game could not spare.
+    constexpr std::uint64_t largestFile = std::uint64_t{1} << 32;
+    if (file->size() > largestFile)
+        throw EWin32Error(std::string(messages::outOfMemory));
+    return std::move(*file);
 }
 
 // The whole file in one buffer, its size known before it is read.
-std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
+std::vector<std::uint8_t> readWholeFile(const platform::InputFile& file)
 {
-    const auto cannotOpen = [&fileName] { return EFOpenError(messages::cannotOpen(absolutePath(fileName))); };
-    if (fileName.empty())
-        throw cannotOpen();
-    // Not blocking: opening a pipe would otherwise wait for a writer.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw cannotOpen();
-    const FileCloser closer{fd};
-    struct stat status {};
-    // Only a regular file has a size to trust; a folder, a pipe or a device
-    // cannot be opened as a picture.
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        throw cannotOpen();
-
-    // A picture file's offsets and sizes are 32-bit, so nothing past 4 GiB
-    // can be part of a picture; a larger file is refused before its buffer
-    // is taken, as memory the game could not spare.
-    constexpr std::uint64_t largestFile = std::uint64_t{1} << 32;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
     std::vector<std::uint8_t> bytes;
     try {
-        if (size > largestFile || size > bytes.max_size())
+        if (file.size() > bytes.max_size())
             throw std::bad_alloc();
-        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(static_cast<std::size_t>(file.size()));
     } catch (const std::bad_alloc&) {
         throw EWin32Error(std::string(messages::outOfMemory));
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) // an error, or the file shrank while being read
-            throw EReadError(std::string(messages::streamRead));
-        done += static_cast<std::size_t>(n);
-    }
+    if (!file.readAt(0, bytes)) // an error, or the file shrank while being read
+        throw EReadError(std::string(messages::streamRead));
     return bytes;
 }
 
@@ -145,13 +108,21 @@ PictureFormat pictureFormatFor(std::string_view fileName)
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 {
     // No copy for a bitmap: it keeps its pixels, not its file.
-    if (format == PictureFormat::Bitmap)
-        return orOutOfMemory([&] { return decodeBitmap(bytes); });
+    if (format == PictureFormat::Bitmap) {
+        MemorySource source(bytes);
+        return orOutOfMemory([&] { return decodeBitmap(source); });
+    }
     return orOutOfMemory([&] { return decodeOwned(format, std::vector<std::uint8_t>(bytes.begin(), bytes.end())); });
 }
 
 Picture loadPictureFromFile(const std::string& fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);
-    return decodeOwned(format, readWholeFile(fileName));
+    const platform::InputFile file = openFile(fileName);
+    if (format == PictureFormat::Bitmap) {
+        // Read piece by piece: the headers, then only the pixels they describe.
+        FileSource source(file);
+        return orOutOfMemory([&] { return decodeBitmap(source); });
+    }
+    return decodeOwned(format, readWholeFile(file));
 }

@@ -7,79 +7,32 @@
 #include "MazeCheck.h"
 #include "PictureLoader.h"
 #include "PlayAlong.h"
+#include "Process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Checker : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path()
-               / ("trulimek-check-" + std::to_string(::getpid()) + "-"
-                  + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = scratchFolder("trulimek-check"); }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::vector<std::string>& args) const
+    ProcessResult run(const std::vector<std::string>& args, ProcessOptions options = {}) const
     {
-        std::string cmd = quoted(CHECK_PROGRAM);
-        for (const auto& a : args)
-            cmd += " " + quoted(a);
-        const fs::path err = dir_ / "stderr.txt";
-        cmd += " 2>" + quoted(err.string());
-        Outcome r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe)
-            return r;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = slurp(err);
-        // A sanitizer's report ends the program with status 1, which alone
-        // would pass for a warning.
-        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
-        return r;
+        std::vector<std::string> argv = {CHECK_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runProcess(argv, options);
     }
 
     std::string file(const std::string& name, const std::vector<std::uint8_t>& bytes) const
@@ -128,9 +81,12 @@ Picture openBorderMaze()
 TEST_F(Checker, ReportsAPlayableMazeAsJson)
 {
     const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
-    const Outcome r = run({"--json", maze});
+    const ProcessResult r = run({"--json", maze});
     EXPECT_EQ(r.status, 0) << r.err;
-    const auto j = nlohmann::json::parse(r.out);
+    const auto all = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 1u);
+    const auto& j = all[0];
     EXPECT_EQ(j["file"], maze);
     EXPECT_EQ(j["width"], 12);
     EXPECT_EQ(j["height"], 8);
@@ -145,15 +101,17 @@ TEST_F(Checker, ReportsAPlayableMazeAsJson)
     EXPECT_EQ(j["routeLength"], 7);
     EXPECT_EQ(j["narrowestGap"], 1);
     EXPECT_EQ(j["outsideBypass"], false);
+    EXPECT_EQ(j["playable"], true);
     EXPECT_TRUE(j["warnings"].empty());
     EXPECT_TRUE(r.err.empty());
 }
 
 TEST_F(Checker, WarnsOfAnOpenBorder)
 {
-    const Outcome r = run({"--json", file("open.bmp", bmp24Bytes(openBorderMaze()))});
+    const ProcessResult r = run({"--json", file("open.bmp", bmp24Bytes(openBorderMaze()))});
     EXPECT_EQ(r.status, 1);
-    const auto j = nlohmann::json::parse(r.out);
+    const auto j = nlohmann::json::parse(r.out).at(0);
+    EXPECT_EQ(j["playable"], false);
     EXPECT_EQ(j["reachable"], false);
     EXPECT_EQ(j["outsideBypass"], true);
     std::vector<std::string> codes;
@@ -162,34 +120,30 @@ TEST_F(Checker, WarnsOfAnOpenBorder)
     EXPECT_EQ(codes, (std::vector<std::string>{"unreachable", "outside-bypass"}));
 }
 
-// A file the game refuses gets the game's own message, exactly: the same
-// loader says what it is.
+// A file the game refuses gets the game's own message, exactly, on
+// standard error and as the JSON object's error.
 TEST_F(Checker, GivesTheGamesMessageForAFileItRefuses)
 {
-    const std::vector<std::string> refused = {
-        (dir_ / "missing.bmp").string(),
-        file("maze.JPG", bmp24Bytes(goodMaze())),
-        file("short.bmp", {'B', 'M', 0, 0}),
-        file("notbmp.bmp", std::vector<std::uint8_t>(64, 'x')),
-        file("icon.ico", tinyIconBytes()),
+    const std::string missing = fs::absolute(dir_ / "missing.bmp").string();
+    const struct {
+        std::string path;
+        std::string message;
+    } refused[] = {
+        {missing, "Cannot open file " + missing},
+        {file("maze.JPG", bmp24Bytes(goodMaze())), "Unknown picture file extension (.JPG)"},
+        {file("short.bmp", {'B', 'M', 0, 0}), "Stream read error"},
+        {file("notbmp.bmp", std::vector<std::uint8_t>(64, 'x')), "Bitmap image is not valid"},
+        {file("icon.ico", tinyIconBytes()), "Can only modify an image if it contains a bitmap"},
     };
-    for (const std::string& path : refused) {
+    for (const auto& [path, message] : refused) {
         SCOPED_TRACE(path);
-        std::string expected;
-        try {
-            Picture p = loadPictureFromFile(path);
-            check::takeKeyColors(p);
-        } catch (const Exception& e) {
-            expected = e.message();
-        }
-        ASSERT_FALSE(expected.empty());
-        const Outcome r = run({"--json", path});
+        const ProcessResult r = run({"--json", path});
         EXPECT_EQ(r.status, 2);
         const auto j = nlohmann::json::parse(r.out);
-        EXPECT_EQ(j["error"], expected);
-        EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+        EXPECT_EQ(j, nlohmann::json::array({{{"file", path}, {"error", message}}}));
+        EXPECT_EQ(r.err, path + ": the game refuses this file: " + message + "\n");
     }
-    EXPECT_EQ(run({(dir_ / "missing.bmp").string()}).out, "");
+    EXPECT_EQ(run({missing}).out, "");
 }
 
 TEST_F(Checker, ExitStatusIsTheWorstOfAllFiles)
@@ -200,15 +154,43 @@ TEST_F(Checker, ExitStatusIsTheWorstOfAllFiles)
     EXPECT_EQ(run({good, good}).status, 0);
     EXPECT_EQ(run({good, open}).status, 1);
     EXPECT_EQ(run({missing, open, good}).status, 2);
-    const Outcome json = run({"--json", good, open, missing});
-    std::istringstream lines(json.out);
-    std::string line;
-    int objects = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
-        ++objects;
-    }
-    EXPECT_EQ(objects, 3);
+    // One document for all files, each file's object in the order given.
+    const ProcessResult json = run({"--json", good, open, missing});
+    EXPECT_EQ(json.status, 2);
+    ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    const auto all = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["file"], good);
+    EXPECT_EQ(all[1]["file"], open);
+    EXPECT_EQ(all[2]["file"], missing);
+    EXPECT_TRUE(all[2].contains("error"));
+}
+
+// A name in a one-byte code page is no UTF-8: the JSON stays one valid
+// document with the bad bytes replaced, every file is reported, and the text
+// report shows the name as it is.
+TEST_F(Checker, FileNamesThatAreNotUtf8)
+{
+    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    // "bludiště" in Windows-1250.
+    const std::string czech = file("bludi\x9At\xEC.bmp", bmp24Bytes(goodMaze()));
+    const std::string missing = (dir_ / "chyb\xECj\xED" "c\xED.bmp").string();
+    const ProcessResult json = run({"--json", czech, missing, good});
+    EXPECT_EQ(json.status, 2) << json.err;
+    ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    const auto all = nlohmann::json::parse(json.out);
+    ASSERT_EQ(all.size(), 3u);
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    EXPECT_EQ(all[0]["file"], (dir_ / ("bludi" + replacement + "t" + replacement + ".bmp")).string());
+    EXPECT_EQ(all[0]["reachable"], true);
+    EXPECT_NE(all[1]["error"].get<std::string>().find("chyb" + replacement + "j"), std::string::npos);
+    EXPECT_EQ(all[2]["file"], good);
+
+    const ProcessResult text = run({czech, good});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out.find(czech + ": 12 x 8 pixels\n"), 0u) << text.out;
+    EXPECT_NE(text.out.find(good + ": 12 x 8 pixels\n"), std::string::npos) << text.out;
 }
 
 TEST_F(Checker, UsageErrorsEndWith64)
@@ -221,14 +203,97 @@ TEST_F(Checker, UsageErrorsEndWith64)
         {"--route"},
         {good, "--decoded"},
         {"--route", (dir_ / "r.bmp").string(), good, good},
+        {"-"},
+        {good, ""},
+        {"--route", "-", good},
+        {"--decoded", "", good},
     };
     for (const auto& args : cases) {
-        const Outcome r = run(args);
+        const ProcessResult r = run(args);
         EXPECT_EQ(r.status, 64) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+TEST_F(Checker, NamelessFilesGetAClearMessage)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-"}, "trulimek-check: '-': a maze cannot be read from standard input; give its file name\n"},
+        {{""}, "trulimek-check: an empty file name was given\n"},
+        {{"--route", "-", "x.bmp"},
+         "trulimek-check: --route -: a picture cannot be written to standard output; give a file name\n"},
+        {{"--decoded", "", "x.bmp"}, "trulimek-check: --decoded was given an empty file name\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(Checker, HelpAndVersionWhereverTheyStand)
+{
+    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--json", "--help"}, {"--help", good, "--frobnicate"}, {good, "-h"}}) {
+        const ProcessResult r = run(args);
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(args);
+        EXPECT_EQ(r.out.rfind("usage: trulimek-check", 0), 0u) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--version"}, {good, "--version"}}) {
+        const ProcessResult r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "trulimek-check " TRULIMEK_VERSION "\n");
+    }
+    // After "--" it is a file name like any other.
+    const ProcessResult r = run({"--", "--help"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Unknown picture file extension (.)"), std::string::npos) << r.err;
+}
+
+// An output that is the maze itself, or the other output, is refused before
+// anything is written, whatever name leads to it.
+TEST_F(Checker, RefusesToWriteOverItsInput)
+{
+    const std::vector<std::uint8_t> bytes = bmp24Bytes(goodMaze());
+    const std::string maze = file("maze.bmp", bytes);
+    fs::create_symlink(maze, dir_ / "link.bmp");
+    fs::create_hard_link(maze, dir_ / "hard.bmp");
+    const std::string other = (dir_ / "other.bmp").string();
+    const std::string link = (dir_ / "link.bmp").string();
+    const std::string hard = (dir_ / "hard.bmp").string();
+    const std::string dotted = (dir_ / "." / "other.bmp").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--route", maze, maze}, "--route " + maze + " is the maze file " + maze + " itself"},
+        {{"--decoded", maze, maze}, "--decoded " + maze + " is the maze file " + maze + " itself"},
+        {{"--route", link, maze}, "--route " + link + " is the maze file"},
+        {{"--decoded", maze, link}, "--decoded " + maze + " is the maze file " + link + " itself"},
+        {{"--route", hard, maze}, "--route " + hard + " is the maze file"},
+        {{"--decoded", other, "--route", other, maze}, "--route " + other + " and --decoded " + other + " are the same file"},
+        {{"--decoded", other, "--route", dotted, maze}, "are the same file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(readFile(maze), std::string(bytes.begin(), bytes.end()));
+        EXPECT_FALSE(fs::exists(other));
+    }
+    // The same, once the other output exists: still refused, and kept.
+    writeFile(other, {'o', 'l', 'd'});
+    EXPECT_EQ(run({"--decoded", other, "--route", dotted, maze}).status, 64);
+    EXPECT_EQ(readFile(other), "old");
 }
 
 TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
@@ -265,9 +330,83 @@ TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
     EXPECT_GE(inked, 8);
 
     const std::string unwritable = (dir_ / "no-such-folder" / "out.bmp").string();
-    const Outcome failed = run({"--route", unwritable, maze});
+    const ProcessResult failed = run({"--route", unwritable, maze});
     EXPECT_EQ(failed.status, 2);
     EXPECT_NE(failed.err.find("cannot write"), std::string::npos);
+}
+
+std::vector<std::string> folderContents(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output is replaced whole or not at all, with the cause of a failure.
+TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
+{
+    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const struct {
+        std::string output;
+        std::string message;
+    } failures[] = {
+        {(dir_ / "no-such-folder" / "out.bmp").string(), "No such file or directory"},
+        {(dir_ / "a-folder").string(), "Is a directory"},
+        {(dir_ / "good.bmp" / "out.bmp").string(), "Not a directory"},
+    };
+    fs::create_directory(dir_ / "a-folder");
+    writeFile((dir_ / "a-folder" / "inside").string(), {'x'});
+    const std::vector<std::string> before = folderContents(dir_);
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.output);
+        const ProcessResult r = run({"--route", f.output, maze});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("trulimek-check: cannot write " + f.output + ": " + f.message), std::string::npos)
+            << r.err;
+        // No half-written file is left behind.
+        EXPECT_EQ(folderContents(dir_), before);
+    }
+    EXPECT_EQ(readFile(dir_ / "a-folder" / "inside"), "x");
+
+    // An old file is replaced, keeping its permissions; through a symbolic
+    // link the file it names is replaced and the link stays.
+    const std::string old = file("old.bmp", {'o', 'l', 'd'});
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("old.bmp", dir_ / "link.bmp");
+    ASSERT_EQ(run({"--decoded", (dir_ / "link.bmp").string(), maze}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.bmp"));
+    EXPECT_EQ(readFile(old), readFile(maze));
+    EXPECT_EQ(fs::status(old).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Standard output that cannot be written is a failure, said on standard
+// error, for a report as for the help text.
+TEST_F(Checker, StandardOutputThatCannotBeWritten)
+{
+    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    ProcessOptions full;
+    full.output = "/dev/full";
+    ProcessOptions closed;
+    closed.outputClosed = true;
+    const struct {
+        ProcessOptions options;
+        std::string cause;
+    } outputs[] = {
+        {full, "No space left on device"},
+        {closed, "Broken pipe"},
+    };
+    for (const auto& [options, cause] : outputs) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{good}, {"--json", good}, {"--help"}, {"--version"}}) {
+            SCOPED_TRACE(testing::PrintToString(args) + " " + cause);
+            const ProcessResult r = run(args, options);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "trulimek-check: cannot write standard output: " + cause + "\n");
+        }
+    }
 }
 
 std::vector<fs::path> bmpFiles(const fs::path& dir)
@@ -289,9 +428,9 @@ TEST_F(Checker, EverySampleMazeIsPlayableWithoutWarnings)
     ASSERT_GE(samples.size(), 6u);
     for (const fs::path& maze : samples) {
         SCOPED_TRACE(maze.string());
-        const Outcome r = run({"--json", maze.string()});
+        const ProcessResult r = run({"--json", maze.string()});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        const auto j = nlohmann::json::parse(r.out);
+        const auto j = nlohmann::json::parse(r.out).at(0);
         EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
         EXPECT_GE(j["width"], 200);
         EXPECT_LE(j["width"], 1200);
@@ -309,15 +448,16 @@ TEST_F(Checker, EverySampleMazeIsPlayableWithoutWarnings)
 // never a crash.
 TEST_F(Checker, EveryFileOfTheBmpSuiteEndsWithAStatus)
 {
+    if (!fs::is_directory(TRULIMEK_BMPSUITE))
+        GTEST_SKIP() << "the BMP suite is absent (no folder " << TRULIMEK_BMPSUITE << "): skipped";
     const std::vector<fs::path> files = bmpFiles(TRULIMEK_BMPSUITE);
-    if (files.empty())
-        GTEST_SKIP() << "no BMP suite at " << TRULIMEK_BMPSUITE;
+    ASSERT_FALSE(files.empty()) << "no BMP files in " << TRULIMEK_BMPSUITE;
     const std::string route = (dir_ / "route.bmp").string();
     const std::string decoded = (dir_ / "decoded.bmp").string();
     for (const fs::path& f : files) {
-        const Outcome r = run({"--route", route, "--decoded", decoded, f.string()});
+        const ProcessResult r = run({"--route", route, "--decoded", decoded, f.string()});
         EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << f << " ended with " << r.status << r.err;
-        const Outcome j = run({"--json", f.string()});
+        const ProcessResult j = run({"--json", f.string()});
         EXPECT_EQ(j.status, r.status) << f;
         EXPECT_TRUE(nlohmann::json::accept(j.out)) << f;
     }

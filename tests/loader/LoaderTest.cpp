@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include <sys/stat.h>
@@ -211,12 +212,12 @@ TEST_F(LoadFile, ZeroLengthBitmapIsAnEmptyPicture)
     EXPECT_EQ(p.pixel(0, 0), clInvalid);
 }
 
-TEST_F(LoadFile, ZeroLengthIconOrMetafileIsNotValid)
+TEST_F(LoadFile, ZeroLengthIconOrMetafileIsCutShort)
 {
-    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.ico", {})); }, Failure::InvalidGraphic,
-                          messages::iconNotValid));
-    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.wmf", {})); }, Failure::InvalidGraphic,
-                          messages::metafileNotValid));
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.ico", {})); }, Failure::ReadError,
+                          messages::streamRead));
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write("empty.wmf", {})); }, Failure::ReadError,
+                          messages::streamRead));
 }
 
 TEST_F(LoadFile, ContentIsReadByTheExtensionsReader)
@@ -253,6 +254,85 @@ TEST_F(LoadFile, HoldsTheFileAndOnePictureAtMost)
     const Picture p = loadPictureFromFile(path);
     EXPECT_LE(scope.peak(), bytes.size() + pictureBytes + 4096);
     EXPECT_EQ(p.pixel(255, 255), 0x5A5A5Au);
+}
+
+// A file is read in pieces: its headers, then only the rows they describe,
+// a batch at a time, or an RLE stream up to its end. Each must decode to the
+// same picture as the whole file held in memory.
+TEST_F(LoadFile, PiecewiseReadingDecodesAsTheWholeFile)
+{
+    std::mt19937 random(7);
+    const auto noise = [&](std::size_t n) {
+        Bytes b(n);
+        for (auto& v : b)
+            v = static_cast<std::uint8_t>(random());
+        return b;
+    };
+    // Rows of 3000 bytes: several 1 MiB batches, the last one partial.
+    BmpBuilder bottomUp;
+    bottomUp.width = 1000;
+    bottomUp.height = 700;
+    bottomUp.pixels = noise(3000 * 700);
+    BmpBuilder topDown = bottomUp;
+    topDown.height = -700;
+    // The last row's padding missing: 8-bit rows of 1001 bytes and a stride of 1004.
+    BmpBuilder unpadded;
+    unpadded.width = 1001;
+    unpadded.height = 1100;
+    unpadded.bitCount = 8;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        unpadded.palette.push_back(i * 0x010101);
+    unpadded.pixels = noise(1004 * 1099 + 1001);
+    // An RLE8 stream of absolute runs, 255 pixels each, that crosses the
+    // reader's pieces many times, then its end-of-bitmap mark and trailing bytes.
+    BmpBuilder rle;
+    rle.width = 255;
+    rle.height = 1000;
+    rle.bitCount = 8;
+    rle.compression = 1;
+    rle.palette = unpadded.palette;
+    for (int y = 0; y < 1000; ++y) {
+        rle.pixels.push_back(0);
+        rle.pixels.push_back(255);
+        const Bytes run = noise(255);
+        rle.pixels.insert(rle.pixels.end(), run.begin(), run.end());
+        rle.pixels.push_back(0); // padding to a 16-bit word
+        rle.pixels.insert(rle.pixels.end(), {0, 0});
+    }
+    rle.pixels.insert(rle.pixels.end(), {0, 1, 0xAB, 0xCD});
+
+    const std::vector<std::pair<const char*, BmpBuilder>> cases = {
+        {"bottom-up", bottomUp}, {"top-down", topDown}, {"last row unpadded", unpadded}, {"RLE8", rle}};
+    for (const auto& [name, builder] : cases) {
+        const Bytes bytes = builder.bytes();
+        const Picture fromFile = loadPictureFromFile(write(std::string(name) + ".bmp", bytes));
+        const Picture fromMemory = decodeBmp(bytes);
+        EXPECT_EQ(pixelsOf(fromFile), pixelsOf(fromMemory)) << name;
+
+        Bytes cut = bytes;
+        cut.resize(cut.size() - (std::string_view(name) == "RLE8" ? 8 : 1));
+        EXPECT_TRUE(failsWith([&] { loadPictureFromFile(write(std::string(name) + "-cut.bmp", cut)); },
+                              Failure::ReadError, messages::streamRead))
+            << name;
+    }
+}
+
+TEST_F(LoadFile, SparseFileReadsOnlyThePictureItHolds)
+{
+    // 4 GiB, the largest a picture file can be, holding a 4 x 4 picture.
+    BmpBuilder b;
+    b.width = 4;
+    b.height = 4;
+    b.pixels.assign(4 * 12, 0x33);
+    const std::string path = write("sparse.bmp", b.bytes());
+    std::error_code error;
+    fs::resize_file(path, std::uintmax_t{1} << 32, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file here: " << error.message();
+    AllocationScope scope;
+    const Picture p = loadPictureFromFile(path);
+    EXPECT_EQ(pixelsOf(p), std::vector<TColor>(16, 0x333333));
+    EXPECT_LT(scope.peak(), std::size_t{64} << 10);
 }
 
 // --- Icons. ---
@@ -319,7 +399,7 @@ TEST(Icon, HoldsNoPixels)
     EXPECT_THROW(p.pixel(0, 0), EInvalidOperation);
 }
 
-TEST(Icon, InvalidDirectoriesAndImages)
+TEST(Icon, InvalidOrCutShortDirectoriesAndImages)
 {
     Bytes entryPastEnd = iconFile({{16, dib()}});
     entryPastEnd.resize(entryPastEnd.size() - 1);
@@ -330,23 +410,32 @@ TEST(Icon, InvalidDirectoriesAndImages)
     Bytes notDib = dib();
     notDib[0] = 12; // an OS/2 header is no icon image
     Bytes tinyImage = {40, 0};
-    const std::vector<std::pair<const char*, Bytes>> cases = {
-        {"empty", {}},
-        {"shorter than the directory", {0, 0, 1}},
-        {"reserved not 0", iconFile({{16, dib()}}, 1)},
-        {"a cursor", iconFile({{16, dib()}}, 0, 2)},
-        {"no images", iconFile({})},
-        {"entries cut short", Bytes{0, 0, 1, 0, 2, 0, 16, 16, 0, 0}},
-        {"image ends past the file", entryPastEnd},
-        {"image starts past the file", offsetPastEnd},
-        {"image offset wraps", hugeOffset},
-        {"image neither DIB nor PNG", iconFile({{16, notDib}})},
-        {"image too short to tell", iconFile({{16, tinyImage}})},
-        {"second image broken", iconFile({{16, dib()}, {32, Bytes(40, 0)}})},
-        {"a bitmap file", BmpBuilder{}.bytes()},
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        Failure failure;
     };
-    for (const auto& [name, bytes] : cases)
-        EXPECT_TRUE(failsWith([&] { decodeIcon(bytes); }, Failure::InvalidGraphic, messages::iconNotValid)) << name;
+    const std::vector<Case> cases = {
+        // The file ends before the header, the directory or an image.
+        {"empty", {}, Failure::ReadError},
+        {"shorter than the directory", {0, 0, 1}, Failure::ReadError},
+        {"entries cut short", Bytes{0, 0, 1, 0, 2, 0, 16, 16, 0, 0}, Failure::ReadError},
+        {"image ends past the file", entryPastEnd, Failure::ReadError},
+        {"image starts past the file", offsetPastEnd, Failure::ReadError},
+        {"image offset wraps", hugeOffset, Failure::ReadError},
+        // What is there is wrong.
+        {"reserved not 0", iconFile({{16, dib()}}, 1), Failure::InvalidGraphic},
+        {"a cursor", iconFile({{16, dib()}}, 0, 2), Failure::InvalidGraphic},
+        {"no images", iconFile({}), Failure::InvalidGraphic},
+        {"image neither DIB nor PNG", iconFile({{16, notDib}}), Failure::InvalidGraphic},
+        {"image too short to tell", iconFile({{16, tinyImage}}), Failure::InvalidGraphic},
+        {"second image broken", iconFile({{16, dib()}, {32, Bytes(40, 0)}}), Failure::InvalidGraphic},
+        {"a bitmap file", BmpBuilder{}.bytes(), Failure::InvalidGraphic},
+    };
+    for (const auto& c : cases) {
+        const std::string_view message = c.failure == Failure::ReadError ? messages::streamRead : messages::iconNotValid;
+        EXPECT_TRUE(failsWith([&] { decodeIcon(c.bytes); }, c.failure, message)) << c.name;
+    }
 }
 
 // --- Metafiles. ---
@@ -435,33 +524,79 @@ TEST(Metafile, HoldsNoPixels)
     EXPECT_THROW(p.setPixel(0, 0, 0), EInvalidOperation);
 }
 
-TEST(Metafile, InvalidHeaders)
+TEST(Metafile, InvalidOrCutShortHeaders)
 {
     Bytes placeableCut = placeable(0, 0, 100, 100, 1440);
     placeableCut.resize(20);
     Bytes placeableWithoutWmf = placeable(0, 0, 100, 100, 1440);
     placeableWithoutWmf.resize(22);
+    Bytes placeableWmfCut = placeable(0, 0, 100, 100, 1440);
+    placeableWmfCut.resize(30);
     Bytes emfCut = emf(0, 0, 100, 100);
     emfCut.resize(44);
-    const std::vector<std::pair<const char*, Bytes>> cases = {
-        {"empty", {}},
-        {"three bytes", {1, 0, 9}},
-        {"placeable, wrong checksum", placeable(0, 0, 100, 100, 1440, false)},
-        {"placeable, zero units per inch", placeable(0, 0, 100, 100, 0)},
-        {"placeable, cut short", placeableCut},
-        {"placeable, nothing after it", placeableWithoutWmf},
-        {"standard, type 3", wmfHeader(3)},
-        {"standard, header of 8 words", wmfHeader(1, 8)},
-        {"standard, cut short", Bytes{1, 0, 9, 0, 0, 3}},
-        {"enhanced, no signature", emf(0, 0, 100, 100, 0x20464D45)},
-        {"enhanced, record shorter than the header", emf(0, 0, 100, 100, 0x464D4520, 80)},
-        {"enhanced, record longer than the file", emf(0, 0, 100, 100, 0x464D4520, 200)},
-        {"enhanced, cut short", emfCut},
-        {"a bitmap file", BmpBuilder{}.bytes()},
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        Failure failure;
     };
-    for (const auto& [name, bytes] : cases)
-        EXPECT_TRUE(failsWith([&] { decodeMetafile(bytes); }, Failure::InvalidGraphic, messages::metafileNotValid))
-            << name;
+    const std::vector<Case> cases = {
+        // The file ends inside a header.
+        {"empty", {}, Failure::ReadError},
+        {"three bytes", {1, 0, 9}, Failure::ReadError},
+        {"placeable, cut short", placeableCut, Failure::ReadError},
+        {"placeable, nothing after it", placeableWithoutWmf, Failure::ReadError},
+        {"placeable, its metafile header cut short", placeableWmfCut, Failure::ReadError},
+        {"standard, cut short", Bytes{1, 0, 9, 0, 0, 3}, Failure::ReadError},
+        {"enhanced, cut short", emfCut, Failure::ReadError},
+        {"enhanced, record longer than the file", emf(0, 0, 100, 100, 0x464D4520, 200), Failure::ReadError},
+        // What is there is wrong.
+        {"placeable, wrong checksum", placeable(0, 0, 100, 100, 1440, false), Failure::InvalidGraphic},
+        {"placeable, zero units per inch", placeable(0, 0, 100, 100, 0), Failure::InvalidGraphic},
+        {"standard, type 3", wmfHeader(3), Failure::InvalidGraphic},
+        {"standard, header of 8 words", wmfHeader(1, 8), Failure::InvalidGraphic},
+        {"enhanced, no signature", emf(0, 0, 100, 100, 0x20464D45), Failure::InvalidGraphic},
+        {"enhanced, record shorter than the header", emf(0, 0, 100, 100, 0x464D4520, 80), Failure::InvalidGraphic},
+        {"a bitmap file", BmpBuilder{}.bytes(), Failure::InvalidGraphic},
+    };
+    for (const auto& c : cases) {
+        const std::string_view message =
+            c.failure == Failure::ReadError ? messages::streamRead : messages::metafileNotValid;
+        EXPECT_TRUE(failsWith([&] { decodeMetafile(c.bytes); }, c.failure, message)) << c.name;
+    }
+}
+
+// The window is sized to a metafile, so its size is bounded as a bitmap's is:
+// at most 32767 a side and 2^28 pixels.
+TEST(Metafile, SizeBeyondABitmapsBoundsIsNotValid)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::optional<std::pair<int, int>> size; // empty: not valid
+    };
+    const std::vector<Case> cases = {
+        // 30000 units at 72 per inch: 40000 pixels.
+        {"placeable, 40000 a side", placeable(0, 0, 30000, 30000, 72), std::nullopt},
+        {"placeable, widest", placeable(0, 0, 32767, 1, 96), std::pair(32767, 1)},
+        {"placeable, one too wide", placeable(-1, 0, 32767, 1, 96), std::nullopt},
+        {"placeable, one too high", placeable(0, -1, 1, 32767, 96), std::nullopt},
+        {"placeable, most pixels", placeable(0, 0, 16384, 16384, 96), std::pair(16384, 16384)},
+        {"placeable, one row too many", placeable(0, 0, 16384, 16385, 96), std::nullopt},
+        // 866960 hundredths of a millimetre round to 32767 pixels, 866990 to 32768.
+        {"enhanced, widest", emf(0, 0, 866960, 2540), std::pair(32767, 96)},
+        {"enhanced, one too wide", emf(0, 0, 866990, 2540), std::nullopt},
+        {"enhanced, huge frame", emf(-2000000000, -2000000000, 2000000000, 2000000000), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.size) {
+            const Picture p = decodeMetafile(c.bytes);
+            EXPECT_EQ(std::pair(p.width(), p.height()), *c.size) << c.name;
+        } else {
+            EXPECT_TRUE(failsWith([&] { decodeMetafile(c.bytes); }, Failure::InvalidGraphic,
+                                  messages::metafileNotValid))
+                << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-# cpack -G DEB, then dpkg-deb -x into a scratch root (nothing is installed on
-# the machine), then the unpacked checker on an unpacked sample maze.
+# cpack -G DEB, then lintian on the .deb, then dpkg-deb -x into a scratch root
+# (nothing is installed on the machine): the files a packager expects, the
+# hardening of the programs, the unpacked checker on every sample maze, and
+# the unpacked game's window under Xvfb.
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -18,22 +20,60 @@ if(NOT count EQUAL 1)
     message(FATAL_ERROR "expected one .deb, found: ${debs}")
 endif()
 
+# Any error or warning fails; the informational tags are printed.
+if(LINTIAN)
+    execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info ${debs}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message(STATUS "lintian (exit ${rc}):\n${out}")
+    if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EW]: ")
+        message(FATAL_ERROR "lintian finds fault with the package:\n${out}\n${err}")
+    endif()
+else()
+    message(STATUS "lintian skipped: not installed")
+endif()
+
 run(dpkg-deb -x ${debs} ${SCRATCH}/root)
-set(expected
-    usr/bin/trulimek-check
+set(programs usr/games/trulimek-check)
+if(WITH_UI)
+    list(APPEND programs usr/games/trulimek)
+endif()
+set(expected ${programs}
     usr/share/applications/cz.trulimek.Trulimek.desktop
     usr/share/metainfo/cz.trulimek.Trulimek.metainfo.xml
     usr/share/icons/hicolor/32x32/apps/cz.trulimek.Trulimek.png
     usr/share/icons/hicolor/256x256/apps/cz.trulimek.Trulimek.png
     usr/share/icons/hicolor/scalable/apps/cz.trulimek.Trulimek.svg
+    usr/share/man/man6/trulimek.6.gz
+    usr/share/man/man1/trulimek-check.1.gz
+    usr/share/doc/trulimek/copyright
+    usr/share/doc/trulimek/changelog.gz
     usr/share/trulimek/mazes/01-first-steps.bmp
     usr/share/trulimek/mazes/06-labyrinth.bmp)
-if(WITH_UI)
-    list(APPEND expected usr/bin/trulimek)
-endif()
 foreach(f IN LISTS expected)
     if(NOT EXISTS ${SCRATCH}/root/${f})
         message(FATAL_ERROR "the package lacks ${f}")
+    endif()
+endforeach()
+if(EXISTS ${SCRATCH}/root/usr/bin)
+    message(FATAL_ERROR "a game's package keeps its programs in /usr/games, not /usr/bin")
+endif()
+
+# What lintian only mentions, or not at all: position-independent, relocations
+# read-only and bound at start, a stack protector, no compiler notes.
+foreach(program IN LISTS programs)
+    set(file ${SCRATCH}/root/${program})
+    run(readelf --file-header --program-headers --dynamic --section-headers --wide ${file})
+    foreach(needed "Type: +DYN" "GNU_RELRO" "BIND_NOW" "Flags: NOW PIE")
+        if(NOT out MATCHES "${needed}")
+            message(FATAL_ERROR "${program}: no ${needed} in readelf's output:\n${out}")
+        endif()
+    endforeach()
+    if(out MATCHES "\\.comment")
+        message(FATAL_ERROR "${program} keeps a .comment section")
+    endif()
+    run(readelf --dyn-syms --wide ${file})
+    if(NOT out MATCHES "__stack_chk_fail")
+        message(FATAL_ERROR "${program} is built without a stack protector")
     endif()
 endforeach()
 
@@ -48,8 +88,14 @@ endif()
 
 file(GLOB mazes ${SCRATCH}/root/usr/share/trulimek/mazes/*.bmp)
 foreach(maze IN LISTS mazes)
-    run(${SCRATCH}/root/usr/bin/trulimek-check ${maze})
+    run(${SCRATCH}/root/usr/games/trulimek-check ${maze})
     if(NOT out MATCHES "playable, no warnings")
         message(FATAL_ERROR "the unpacked checker on ${maze}:\n${out}")
     endif()
 endforeach()
+
+if(WITH_UI AND WM_CLASS_TEST)
+    run(${WM_CLASS_TEST} ${SCRATCH}/root/usr/games/trulimek
+        ${SCRATCH}/root/usr/share/applications/cz.trulimek.Trulimek.desktop)
+    message(STATUS "${out}")
+endif()

@@ -3,12 +3,10 @@
 
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "Process.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,43 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    int status;
-};
-
-Outcome run(const std::string& command)
-{
-    Outcome r{"", -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A second maze: all three key pixels blue, so the lime and red defaults
 // apply; a blue wall row across y 5.
 Picture blueMaze()
 {
     Picture p = Picture::bitmap(50, 30, clWhite);
+    constexpr TColor blue = 0xFF0000;
     for (int x = 0; x < 50; ++x)
-        p.setPixel(x, 5, 0xFF0000);
+        p.setPixel(x, 5, blue);
     for (int x = 0; x < 3; ++x)
-        p.setPixel(x, 0, 0xFF0000);
+        p.setPixel(x, 0, blue);
     p.setPixel(10, 10, clLime);
     p.setPixel(40, 20, clRed);
     return p;
@@ -67,20 +38,28 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-              / ("trulimek-replay-" + std::to_string(::getpid()) + "-"
-                 + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = scratchFolder("trulimek-replay");
         writeFile((dir / "maze.bmp").string(), bmp24Bytes(exampleMaze()));
         writeFile((dir / "blue.bmp").string(), bmp24Bytes(blueMaze()));
         writeFile((dir / "icon.ico").string(), tinyIconBytes());
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome replay(const std::string& args, const fs::path& steps)
+    // The program run in the scratch folder with its steps on standard input.
+    ProcessResult replay(const std::vector<std::string>& args, const fs::path& steps, ProcessOptions options = {})
     {
-        return run("cd '" + dir.string() + "' && '" REPLAY_PROGRAM "' " + args + " < '" + steps.string()
-                   + "' 2>/dev/null");
+        std::vector<std::string> argv = {REPLAY_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        options.workingDirectory = dir;
+        options.input = steps;
+        return runProcess(argv, options);
+    }
+
+    fs::path steps(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path) << text;
+        return path;
     }
 };
 
@@ -95,11 +74,11 @@ TEST_F(Replay, ScenariosPrintTheirExpectedStates)
     for (const fs::path& steps : scenarios) {
         fs::path expectedFile = steps;
         expectedFile.replace_extension(".expected");
-        std::string expected = readText(expectedFile);
+        std::string expected = readFile(expectedFile);
         for (std::size_t at; (at = expected.find("@DIR@")) != std::string::npos;)
             expected.replace(at, 5, dir.string());
 
-        const Outcome r = replay("maze.bmp", steps);
+        const ProcessResult r = replay({"maze.bmp"}, steps);
         EXPECT_EQ(r.status, 0) << steps.filename();
         EXPECT_EQ(r.out, expected) << steps.filename();
     }
@@ -107,39 +86,80 @@ TEST_F(Replay, ScenariosPrintTheirExpectedStates)
 
 TEST_F(Replay, ExitStatuses)
 {
-    const fs::path empty = dir / "empty.steps";
-    writeFile(empty.string(), {});
-    const fs::path bad = dir / "bad.steps";
-    std::ofstream(bad) << "move 3 9\njump 4 4\n";
-    const fs::path badNumber = dir / "badnumber.steps";
-    std::ofstream(badNumber) << "move 3 nine\n";
+    const fs::path empty = steps("empty.steps", "");
+    const fs::path bad = steps("bad.steps", "move 3 9\njump 4 4\n");
+    const fs::path badNumber = steps("badnumber.steps", "move 3 nine\n");
 
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         fs::path steps;
         int status;
     };
     const Case cases[] = {
-        {"", empty, 64},
-        {"maze.bmp blue.bmp", empty, 64},
-        {"maze.bmp", bad, 64},
-        {"maze.bmp", badNumber, 64},
-        {"missing.bmp", empty, 2},
-        {"maze.gif", empty, 2},
-        {"icon.ico", empty, 2},
-        {"maze.bmp", empty, 0},
+        {{}, empty, 64},
+        {{"maze.bmp", "blue.bmp"}, empty, 64},
+        {{"maze.bmp"}, bad, 64},
+        {{"maze.bmp"}, badNumber, 64},
+        {{"missing.bmp"}, empty, 2},
+        {{"maze.gif"}, empty, 2},
+        {{"icon.ico"}, empty, 2},
+        {{"maze.bmp"}, empty, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(replay(c.args, c.steps).status, c.status) << c.args << " < " << c.steps.filename();
+        EXPECT_EQ(replay(c.args, c.steps).status, c.status)
+            << testing::PrintToString(c.args) << " < " << c.steps.filename();
 }
 
+// A malformed step ends the replay with 64 and names its line; coordinates
+// are malformed beyond what a 16-bit pointer can report.
 TEST_F(Replay, MalformedStepNamesItsLine)
 {
-    const fs::path bad = dir / "bad.steps";
-    std::ofstream(bad) << "# a comment\n\nmove 3 9\nmove 4\n";
-    const Outcome r = run("cd '" + dir.string() + "' && '" REPLAY_PROGRAM "' maze.bmp < '" + bad.string() + "' 2>&1 >/dev/null");
-    EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.out.find("line 4:"), std::string::npos) << r.out;
+    const struct {
+        std::string steps;
+        std::string message;
+    } cases[] = {
+        {"# a comment\n\nmove 3 9\nmove 4\n", "line 4: not a step (move X Y, tick, open FILE): move 4\n"},
+        {"move 3 9\nmove 6 9\nmove 2147483647 2147483647\n",
+         "line 3: coordinates must lie within -32768..32767, as a pointer reports them: move 2147483647 2147483647\n"},
+        {"move 32768 0\n", "line 1: coordinates must lie within -32768..32767, as a pointer reports them: move 32768 0\n"},
+        {"move 0 -32769\n", "line 1: coordinates must lie within -32768..32767, as a pointer reports them: move 0 -32769\n"},
+        {"move 1 99999999999\n", "line 1: coordinates must be integers: move 1 99999999999\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const ProcessResult r = replay({"maze.bmp"}, steps("bad.steps", c.steps));
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, c.message);
+    }
+    // The ends of the range are moves like any other.
+    const ProcessResult r = replay({"maze.bmp"}, steps("ends.steps", "move 3 9\nmove 6 9\nmove 32767 -32768\nmove -32768 32767\n"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\t-32768\t32767\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Replay, StandardOutputThatCannotBeWritten)
+{
+    const fs::path play = steps("play.steps", "move 3 9\nmove 6 9\ntick\n");
+    ProcessOptions full;
+    full.output = "/dev/full";
+    ProcessOptions closed;
+    closed.outputClosed = true;
+    const struct {
+        std::vector<std::string> args;
+        ProcessOptions options;
+        int status;
+        std::string cause;
+    } cases[] = {
+        {{"maze.bmp"}, full, 2, "No space left on device"},
+        {{"maze.bmp"}, closed, 2, "Broken pipe"},
+        {{"missing.bmp"}, full, 2, "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const ProcessResult r = replay(c.args, play, c.options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "trulimek-replay: cannot write standard output: " + c.cause + "\n");
+    }
 }
 
 } // namespace

@@ -8,14 +8,21 @@
 #include "ExampleMaze.h"
 #include "Unit1.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -73,6 +80,39 @@ std::vector<std::uint8_t> blueIconBytes()
     return b;
 }
 
+// A placeable metafile with a box of width x height units at 96 units per
+// inch, so width x height pixels, and an empty body.
+std::vector<std::uint8_t> placeableMetafileBytes(std::uint16_t width, std::uint16_t height)
+{
+    std::vector<std::uint8_t> b = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0,          // key, handle
+                                   0, 0, 0, 0,                            // box left, top
+                                   std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                                   std::uint8_t(height >> 8), 96, 0,      // right, bottom, units per inch
+                                   0, 0, 0, 0};                           // reserved
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < b.size(); i += 2)
+        checksum ^= std::uint16_t(b[i] | b[i + 1] << 8);
+    b.insert(b.end(), {std::uint8_t(checksum), std::uint8_t(checksum >> 8)});
+    // The metafile header (type 1, 9 words, version 3, 12 words in all, no
+    // objects, largest record 3 words), then the closing record.
+    b.insert(b.end(), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+    return b;
+}
+
+// The help box's text, as the player reads it.
+const QString theHelpText = QStringLiteral(
+    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu a "
+    "bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
+    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
+    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
+    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.");
+
+// How far apart the centres of two windows' frames are, in pixels.
+int centreDistance(const QWidget* a, const QWidget* b)
+{
+    return (a->frameGeometry().center() - b->frameGeometry().center()).manhattanLength();
+}
+
 // A window whose construction fails, as when its description cannot be read.
 struct FailingForm : QWidget {
     static inline FailingForm* instance = nullptr;
@@ -95,6 +135,8 @@ class WindowTest : public QObject {
     QString maze;      // the 40 x 20 example maze
     QString wideMaze;  // 320 x 200
     QString icon;
+    QString metafile;  // 300 x 150
+    QString hugeMaze;  // larger than the screen
     std::vector<MessageBoxRequest> boxes;
     std::function<void(const MessageBoxRequest&)> duringBox;
     QStringList answers; // names the dialog confirms, in turn; a null string cancels
@@ -162,13 +204,31 @@ private Q_SLOTS:
         maze = path("maze.bmp");
         wideMaze = path("wide.bmp");
         icon = path("blue.ico");
+        metafile = path("picture.wmf");
+        hugeMaze = path("huge.bmp");
         writeBytes(maze, bmp24Bytes(exampleMaze()));
+        writeBytes(metafile, placeableMetafileBytes(300, 150));
         writeBytes(wideMaze, bmp24Bytes(Picture::bitmap(320, 200, clWhite)));
         writeBytes(icon, blueIconBytes());
         writeBytes(path("bad.bmp"), std::vector<std::uint8_t>(64, 'x'));
         writeBytes(path("empty.bmp"), {});
         writeBytes(path("narrow.bmp"), bmp24Bytes(Picture::bitmap(241, 10, clWhite)));
         writeBytes(path("big.bmp"), bmp24Bytes(Picture::bitmap(1000, 700, clWhite)));
+        writeBytes(path("1200x795.bmp"), bmp24Bytes(Picture::bitmap(1200, 795, clWhite)));
+        writeBytes(path("tall.bmp"), bmp24Bytes(Picture::bitmap(300, 1100, clWhite)));
+        // 1600 x 1200 on the 1280 x 1024 screen: a start at the top left and
+        // a wall column at x 1290, beyond the part that is shown.
+        Picture huge = Picture::bitmap(1600, 1200, clWhite);
+        huge.setPixel(0, 0, clBlack);
+        huge.setPixel(1, 0, clLime);
+        huge.setPixel(2, 0, clRed);
+        for (int y = 10; y <= 20; ++y)
+            for (int x = 10; x <= 20; ++x)
+                huge.setPixel(x, y, clLime);
+        for (int y = 0; y < 1200; ++y)
+            huge.setPixel(1290, y, clBlack);
+        writeBytes(hugeMaze, bmp24Bytes(huge));
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
     }
 
     void init()
@@ -194,7 +254,7 @@ private Q_SLOTS:
             dialog.setFileName(name);
             return true;
         };
-        Form1 = new TForm1;
+        Application->CreateForm(Form1);
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
@@ -321,18 +381,30 @@ private Q_SLOTS:
         QCOMPARE(seen, (QList<QWidget*>{Form1->Button2, Form1->Button3, Form1->Button1}));
     }
 
+    // On the 1280 x 1024 screen, the window first at 154, 131.
     void windowFitsThePicture_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QRect>("image");
-        QTest::newRow("320 x 200") << "wide.bmp" << QSize(320, 225) << QRect(0, 25, 320, 200);
-        QTest::newRow("1000 x 700") << "big.bmp" << QSize(1000, 725) << QRect(0, 25, 1000, 700);
-        QTest::newRow("241 wide: the button row exactly") << "narrow.bmp" << QSize(241, 35) << QRect(0, 25, 241, 10);
+        QTest::addColumn<QPoint>("place");
+        const QPoint first(154, 131);
+        QTest::newRow("320 x 200") << "wide.bmp" << QSize(320, 225) << QRect(0, 25, 320, 200) << first;
+        QTest::newRow("1000 x 700") << "big.bmp" << QSize(1000, 725) << QRect(0, 25, 1000, 700) << first;
+        QTest::newRow("241 wide: the button row exactly")
+            << "narrow.bmp" << QSize(241, 35) << QRect(0, 25, 241, 10) << first;
         // Narrower than the buttons: the window keeps the button row, the
         // maze stays at the left, the rest shows the face colour.
-        QTest::newRow("40 x 20") << "maze.bmp" << QSize(241, 45) << QRect(0, 25, 241, 20);
-        QTest::newRow("empty file: 0 x 0") << "empty.bmp" << QSize(241, 25) << QRect(0, 25, 241, 0);
+        QTest::newRow("40 x 20") << "maze.bmp" << QSize(241, 45) << QRect(0, 25, 241, 20) << first;
+        QTest::newRow("empty file: 0 x 0") << "empty.bmp" << QSize(241, 25) << QRect(0, 25, 241, 0) << first;
+        // Past the right edge: moved left just enough, the top stays.
+        QTest::newRow("1200 x 795: moved left")
+            << "1200x795.bmp" << QSize(1200, 820) << QRect(0, 25, 1200, 795) << QPoint(80, 131);
+        // Taller than the screen: as tall as the screen, at its top.
+        QTest::newRow("300 x 1100: moved up, cut to the screen")
+            << "tall.bmp" << QSize(300, 1024) << QRect(0, 25, 300, 999) << QPoint(154, 0);
+        QTest::newRow("1600 x 1200: the whole screen, its top-left part shown")
+            << "huge.bmp" << QSize(1280, 1024) << QRect(0, 25, 1280, 999) << QPoint(0, 0);
     }
 
     void windowFitsThePicture()
@@ -340,12 +412,14 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QSize, client);
         QFETCH(QRect, image);
+        QFETCH(QPoint, place);
         open(dir.filePath(file));
         QVERIFY(boxes.empty());
         QCOMPARE(Form1->size(), client);
         QCOMPARE(Form1->minimumSize(), client);
         QCOMPARE(Form1->maximumSize(), client);
-        QCOMPARE(Form1->pos(), QPoint(154, 131));
+        QCOMPARE(Form1->pos(), place);
+        QVERIFY(Form1->screen()->availableGeometry().contains(Form1->frameGeometry()));
         QCOMPARE(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
         QCOMPARE(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
         QCOMPARE(Form1->Image1->geometry(), image);
@@ -388,6 +462,141 @@ private Q_SLOTS:
         play(steps);
         QCOMPARE(observe(), expected);
         QVERIFY(boxes.empty());
+    }
+
+    // Outside Image1, only the left button held after a press on it extends
+    // the tracking; Qt would deliver the moves for any button.
+    void onlyTheLeftButtonTracksOutside_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("outside");
+        QTest::addColumn<bool>("reported");
+        const std::vector<std::pair<const char*, QPoint>> places{
+            {"left of the window", QPoint(-7, 9)},   {"right of the window", QPoint(300, 9)},
+            {"over the strip", QPoint(10, -10)},     {"below the window", QPoint(10, 40)}};
+        const std::vector<std::pair<const char*, Qt::MouseButton>> buttons{
+            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton},
+            {"none", Qt::NoButton}};
+        for (const auto& [buttonName, button] : buttons)
+            for (const auto& [placeName, place] : places)
+                QTest::addRow("%s, %s", buttonName, placeName)
+                    << int(button) << place << (button == Qt::LeftButton);
+    }
+
+    void onlyTheLeftButtonTracksOutside()
+    {
+        QFETCH(int, button);
+        QFETCH(QPoint, outside);
+        QFETCH(bool, reported);
+        const auto held = Qt::MouseButton(button);
+        open(maze);
+        play(QStringLiteral("m3,9"));
+        if (held != Qt::NoButton)
+            QTest::mousePress(Form1->windowHandle(), held, {}, inWindow(3, 9));
+        play(QStringLiteral("m6,9"));
+        const Observed running = observe();
+        QVERIFY(running.timer);
+        QSignalSpy moves(Form1->Image1, &TImage::mouseMoved);
+        moveTo(outside.x(), outside.y());
+        QCOMPARE(moves.size(), reported ? 1 : 0);
+        if (reported)
+            QCOMPARE(QPoint(gameState.LastX, gameState.LastY), outside);
+        else
+            QCOMPARE(observe(), running);
+        if (held != Qt::NoButton)
+            QTest::mouseRelease(Form1->windowHandle(), held, {}, inWindow(outside.x(), outside.y()));
+    }
+
+    // A maze larger than the screen plays by the same rules: the part beyond
+    // what is shown is outside the window, tracked only with the left button.
+    void beyondTheShownPartOfAHugeMaze_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<Observed>("expected");
+        // Out across the wall at x 1290, then back to 40, 15.
+        QTest::newRow("left: the wall beyond is crossed")
+            << int(Qt::LeftButton) << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 1300, 15};
+        QTest::newRow("right: the move beyond is not reported")
+            << int(Qt::RightButton) << Observed{QStringLiteral("0.0"), clWhite, true, 0, 40, 15};
+    }
+
+    void beyondTheShownPartOfAHugeMaze()
+    {
+        QFETCH(int, button);
+        QFETCH(Observed, expected);
+        open(hugeMaze);
+        QCOMPARE(Form1->Image1->picture().width(), 1600);
+        QCOMPARE(Form1->Image1->width(), 1280);
+        play(QStringLiteral("m15,15"));
+        QTest::mousePress(Form1->windowHandle(), Qt::MouseButton(button), {}, inWindow(15, 15));
+        play(QStringLiteral("m30,15 m1300,15 m40,15"));
+        QTest::mouseRelease(Form1->windowHandle(), Qt::MouseButton(button), {}, inWindow(40, 15));
+        QCOMPARE(observe(), expected);
+        QVERIFY(boxes.empty());
+    }
+
+    // Every caption inside its button, clear of the button's frame by a
+    // margin, at every scale the tests run at.
+    void captionsFitTheirButtons()
+    {
+        const QString family = QFontInfo(Form1->font()).family();
+        QVERIFY2(family == QStringLiteral("MS Sans Serif") || family == QStringLiteral("DejaVu Sans Condensed"),
+                 qPrintable(family));
+        for (QPushButton* button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            const int margin = 2;
+            QVERIFY2(text + 2 * margin <= inside.width(),
+                     qPrintable(QStringLiteral("%1: %2 pixels of text, %3 inside the frame")
+                                    .arg(button->text())
+                                    .arg(text)
+                                    .arg(inside.width())));
+        }
+    }
+
+    // Qt's own texts follow the system's language (Debian's Qt
+    // translations); with a Czech desktop the file dialog speaks Czech.
+    void qtTextsFollowTheSystemLanguage()
+    {
+        const QString open = QCoreApplication::translate("QFileDialog", "Open");
+        if (QLocale::system().language() == QLocale::Czech)
+            QCOMPARE(open, QStringLiteral("Otevřít"));
+        else
+            QCOMPARE(open, QStringLiteral("Open"));
+        QVERIFY(Application->translateQt(QLocale(QLocale::Czech, QLocale::Czechia)));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Otevřít"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Zrušit"));
+        Application->translateQt(QLocale::system());
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), open);
+    }
+
+    // Whatever the language, the game's own texts stay as they are.
+    void gameTextsStayCzechInEveryLanguage()
+    {
+        for (const QLocale& locale : {QLocale(QLocale::Czech, QLocale::Czechia), QLocale(QLocale::German),
+                                      QLocale(QLocale::English)}) {
+            Application->translateQt(locale);
+            delete Form1;
+            Application->CreateForm(Form1);
+            Form1->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1));
+            QCOMPARE(Form1->windowTitle(), QStringLiteral("Trulimek! "));
+            QCOMPARE(Form1->Button1->text(), QStringLiteral("Otevřít"));
+            QCOMPARE(Form1->Button2->text(), QStringLiteral("Nápověda"));
+            QCOMPARE(Form1->Button3->text(), QStringLiteral("Konec"));
+            QCOMPARE(Form1->OpenDialog1->filter(), QStringLiteral("Bitmaps (*.bmp)"));
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+            open(path("maze.jpg"));
+            play(QStringLiteral("m1,1"));
+            QCOMPARE(boxes.size(), std::size_t{2});
+            QCOMPARE(boxes[0].text, theHelpText);
+            QCOMPARE(boxes[0].caption, QStringLiteral("Jak hrát?"));
+            QCOMPARE(boxes[1].text, QStringLiteral("Unknown picture file extension (.jpg)"));
+            boxes.clear();
+        }
+        Application->translateQt(QLocale::system());
     }
 
     void pointerCoordinates_data()
@@ -454,6 +663,7 @@ private Q_SLOTS:
         QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, QString::fromUtf8(helpText));
+        QCOMPARE(boxes[0].text, theHelpText);
         QCOMPARE(boxes[0].caption, QStringLiteral("Jak hrát?"));
         QCOMPARE(boxes[0].flags, MB_OK);
         QVERIFY(!boxes[0].text.contains(QLatin1Char('\n')));
@@ -472,13 +682,17 @@ private Q_SLOTS:
     void realMessageBoxes_data()
     {
         QTest::addColumn<bool>("help");
-        QTest::newRow("error box") << false;
-        QTest::newRow("help box") << true;
+        QTest::addColumn<QString>("thrown"); // when not empty: thrown by a handler instead of a failed Open
+        QTest::newRow("error box") << false << QString();
+        QTest::newRow("help box") << true << QString();
+        QTest::newRow("error box, a message of two lines") << false << QString::fromUtf8(messages::outOfMemory);
     }
 
     void realMessageBoxes()
     {
         QFETCH(bool, help);
+        QFETCH(QString, thrown);
+        Form1->move(500, 400); // room all round, so the box can be centred
         startRun();
         TApplication::messageBoxAnswer = nullptr;
         struct Seen {
@@ -487,6 +701,8 @@ private Q_SLOTS:
             qsizetype buttons = 0;
             bool ok = false;
             int tenthsAtShow = -1, tenthsAtClose = -1;
+            int offCentre = -1;
+            QString label;
         } seen;
         QTimer poll;
         poll.setInterval(20);
@@ -496,7 +712,11 @@ private Q_SLOTS:
                 return;
             if (seen.tenthsAtShow < 0) {
                 seen = {box->icon(), box->windowTitle(), box->text(), box->buttons().size(),
-                        box->standardButton(box->buttons().value(0)) == QMessageBox::Ok, gameState.Tenths, -1};
+                        box->standardButton(box->buttons().value(0)) == QMessageBox::Ok, gameState.Tenths, -1,
+                        centreDistance(box, Form1), QString()};
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    seen.label = label->text();
+                QCOMPARE(box->textFormat(), Qt::PlainText);
             }
             if (gameState.Tenths >= seen.tenthsAtShow + 2) {
                 seen.tenthsAtClose = gameState.Tenths;
@@ -504,16 +724,29 @@ private Q_SLOTS:
             }
         });
         poll.start();
-        if (help)
+        if (help) {
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-        else
+        } else if (!thrown.isEmpty()) {
+            struct Thrower : QObject {
+                std::string message;
+                bool event(QEvent*) override { throw EWin32Error(message); }
+            } thrower;
+            thrower.message = thrown.toStdString();
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&thrower, &event);
+        } else {
             open(path("missing.bmp"));
+        }
         poll.stop();
 
+        const QString text = help              ? theHelpText
+                             : thrown.isEmpty() ? QStringLiteral("Cannot open file ") + path("missing.bmp")
+                                                : thrown;
         QCOMPARE(seen.icon, help ? QMessageBox::NoIcon : QMessageBox::Critical);
         QCOMPARE(seen.caption, help ? QStringLiteral("Jak hrát?") : QStringLiteral("ui_tests"));
-        QCOMPARE(seen.text, help ? QString::fromUtf8(helpText)
-                                 : QStringLiteral("Cannot open file ") + path("missing.bmp"));
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.label, text);
+        QVERIFY2(seen.offCentre >= 0 && seen.offCentre <= 2, qPrintable(QString::number(seen.offCentre)));
         QCOMPARE(seen.buttons, 1);
         QVERIFY(seen.ok);
         QVERIFY(seen.tenthsAtClose >= seen.tenthsAtShow + 2);
@@ -572,18 +805,35 @@ private Q_SLOTS:
         QVERIFY(boxes.empty());
     }
 
-    void iconAsTheFirstFile()
+    // An icon or a metafile loads and sizes the window, then fails at the
+    // first pixel read; Image1 stays without pointer events.
+    void iconOrMetafileAsTheFirstFile_data()
     {
-        open(icon);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<bool>("drawn"); // the icon shows; a metafile draws nothing
+        QTest::newRow("icon, 16 x 16") << icon << QSize(241, 16 + 25) << true;
+        QTest::newRow("placeable metafile, 300 x 150") << metafile << QSize(300, 150 + 25) << false;
+    }
+
+    void iconOrMetafileAsTheFirstFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, client);
+        QFETCH(bool, drawn);
+        open(file);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, QStringLiteral("Can only modify an image if it contains a bitmap"));
         QCOMPARE(boxes[0].flags, MB_ICONERROR | MB_OK);
         QVERIFY(!Form1->Image1->pointerEnabled());
-        QCOMPARE(Form1->size(), QSize(241, 16 + 25));
+        QCOMPARE(Form1->size(), client);
+        QCOMPARE(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
+        QCOMPARE(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
         QVERIFY(gameState == GameState{});
         const QImage shot = Form1->Image1->grab().toImage();
         const qreal scale = shot.devicePixelRatio();
-        QCOMPARE(shot.pixelColor(int(5 * scale), int(5 * scale)), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(int(5 * scale), int(5 * scale)),
+                 drawn ? QColor(Qt::blue) : Form1->palette().color(QPalette::Window));
         // Still disabled: moves change nothing and raise nothing.
         play(QStringLiteral("m5,5 m8,8"));
         QCOMPARE(boxes.size(), std::size_t{1});
@@ -697,6 +947,56 @@ private Q_SLOTS:
              it.hasNext();)
             written << it.next();
         QCOMPARE(written, QStringList{});
+    }
+
+    // The first time, the real dialog starts among the sample mazes when the
+    // game was started from the home folder or "/"; it always lists them in
+    // its side bar, and it stands centred over the game.
+    void realDialogStartsAmongTheSamples_data()
+    {
+        QTest::addColumn<QString>("startedIn");
+        QTest::addColumn<bool>("amongTheSamples");
+        QTest::newRow("from the home folder") << "home" << true;
+        QTest::newRow("from /") << "/" << true;
+        QTest::newRow("from elsewhere: there") << "elsewhere" << false;
+    }
+
+    void realDialogStartsAmongTheSamples()
+    {
+        QFETCH(QString, startedIn);
+        QFETCH(bool, amongTheSamples);
+        const QString samples = QDir(dir.path()).canonicalPath();
+        const QString elsewhere = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+        const QString current = startedIn == QLatin1String("home") ? home
+                                : startedIn == QLatin1String("/") ? QDir::rootPath()
+                                                                   : elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current));
+        Form1->OpenDialog1->setSamplesFolder(samples);
+        Form1->move(400, 300);
+        TOpenDialog::answer = nullptr;
+        QString folder;
+        QList<QUrl> sidebar;
+        int offCentre = -1;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            folder = dialog->directory().canonicalPath();
+            sidebar = dialog->sidebarUrls();
+            offCentre = centreDistance(dialog, Form1);
+            dialog->reject();
+        });
+        poll.start();
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        poll.stop();
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(folder, amongTheSamples ? samples : QDir(current).canonicalPath());
+        QVERIFY(sidebar.contains(QUrl::fromLocalFile(samples)));
+        QVERIFY2(offCentre >= 0 && offCentre <= 2, qPrintable(QString::number(offCentre)));
+        QVERIFY(boxes.empty());
     }
 
     // The whole start-up inside its guard, as the entry point runs it.

@@ -141,7 +141,7 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
         {"narrowestGap", optionalJson(f.narrowestGap)},
         {"startTouchesFinish", f.startTouchesFinish},
         {"outsideBypass", f.outsideBypass},
-        {"playable", f.reachable},
+        {"playable", clean(f)},
         {"warnings", warnings},
     };
 }
@@ -149,6 +149,11 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
 nlohmann::ordered_json refusedJson(const std::string& file, const std::string& message)
 {
     return {{"file", file}, {"error", message}};
+}
+
+std::string jsonText(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace check

@@ -26,4 +26,9 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& fact
 // A file the game refuses: the game's own message, exactly.
 nlohmann::ordered_json refusedJson(const std::string& file, const std::string& message);
 
+// One JSON value as text. File names need not be UTF-8 (a name saved in a
+// one-byte code page): bytes that are not are replaced by U+FFFD, so the
+// document stays valid.
+std::string jsonText(const nlohmann::ordered_json& value);
+
 } // namespace check

@@ -7,12 +7,15 @@
 // once before the first, one tab-separated line: caption, status colour,
 // timer flag, Tenths, LastX, LastY; an error's message instead when a step
 // fails (a message of two lines is printed on one, joined by a blank).
+// Coordinates are those a pointer can report: -32768 to 32767.
 
 #include "Errors.h"
 #include "Headless.h"
 #include "PictureLoader.h"
+#include "StandardOutput.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -21,24 +24,31 @@
 
 namespace {
 
+constexpr std::string_view program = "trulimek-replay";
 constexpr int exitUsage = 64;
 constexpr int exitCannotLoad = 2;
 
-void printState(const HeadlessGame& game)
+// The range of a 16-bit pointer coordinate.
+constexpr std::int32_t lowestCoordinate = -32768;
+constexpr std::int32_t highestCoordinate = 32767;
+
+void printState(tools::StandardOutput& out, const HeadlessGame& game)
 {
     char color[16];
     std::snprintf(color, sizeof color, "0x%08X", static_cast<unsigned>(game.status.background));
-    std::cout << game.status.text << '\t' << color << '\t' << (game.timer.on ? 1 : 0) << '\t' << game.state.Tenths
-              << '\t' << game.state.LastX << '\t' << game.state.LastY << '\n';
+    std::ostringstream line;
+    line << game.status.text << '\t' << color << '\t' << (game.timer.on ? 1 : 0) << '\t' << game.state.Tenths << '\t'
+         << game.state.LastX << '\t' << game.state.LastY << '\n';
+    out.put(line.str());
 }
 
-void printError(const Exception& e)
+void printError(tools::StandardOutput& out, const Exception& e)
 {
     std::string text = e.message();
     for (char& c : text)
         if (c == '\n')
             c = ' ';
-    std::cout << text << '\n';
+    out.put(text + '\n');
 }
 
 // Opens a file as the Open command does: a failed load changes nothing; a
@@ -64,21 +74,17 @@ int usage()
     return exitUsage;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Plays the steps from standard input; the exit status.
+int play(tools::StandardOutput& out, const std::string& mazeFile)
 {
-    if (argc != 2)
-        return usage();
-
     HeadlessGame game;
     try {
-        openMaze(game, argv[1]);
+        openMaze(game, mazeFile);
     } catch (const Exception& e) {
-        printError(e);
+        printError(out, e);
         return exitCannotLoad;
     }
-    printState(game);
+    printState(out, game);
 
     std::string line;
     for (long number = 1; std::getline(std::cin, line); ++number) {
@@ -98,6 +104,12 @@ int main(int argc, char** argv)
                     std::cerr << "line " << number << ": coordinates must be integers: " << line << '\n';
                     return exitUsage;
                 }
+                const auto outside = [](std::int32_t v) { return v < lowestCoordinate || v > highestCoordinate; };
+                if (outside(*px) || outside(*py)) {
+                    std::cerr << "line " << number << ": coordinates must lie within " << lowestCoordinate
+                              << ".." << highestCoordinate << ", as a pointer reports them: " << line << '\n';
+                    return exitUsage;
+                }
                 game.move(*px, *py);
             } else if (verb == "tick" && !(words >> rest)) {
                 game.tick();
@@ -114,10 +126,21 @@ int main(int argc, char** argv)
                 return exitUsage;
             }
         } catch (const Exception& e) {
-            printError(e);
+            printError(out, e);
             continue;
         }
-        printState(game);
+        printState(out, game);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return usage();
+    tools::StandardOutput out;
+    const int status = play(out, argv[1]);
+    return tools::finish(out, program, status);
 }

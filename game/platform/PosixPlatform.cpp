@@ -1,0 +1,98 @@
+#include "Platform.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::optional<InputFile> InputFile::open(const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return InputFile(fd, static_cast<std::uint64_t>(status.st_size));
+}
+
+void InputFile::close(std::intptr_t handle) noexcept
+{
+    if (handle != noHandle)
+        ::close(static_cast<int>(handle));
+}
+
+bool InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            return false;
+        const ssize_t n = ::pread(static_cast<int>(handle_), into.data() + done, into.size() - done,
+                                  static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string absolutePath(const std::string& name)
+{
+    std::error_code error;
+    const auto path = std::filesystem::absolute(name, error);
+    return error ? name : path.string();
+}
+
+namespace {
+
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+
+bool wantsHugePages(std::size_t bytes) { return bytes >= 2 * hugePage; }
+
+} // namespace
+
+MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
+{
+    if (bytes == 0)
+        return {};
+    const bool huge = wantsHugePages(bytes);
+    void* data = huge ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
+                      : ::operator new[](bytes, std::nothrow);
+    if (!data)
+        return {};
+#ifdef MADV_HUGEPAGE
+    if (huge) // only advice: without it the pages are small
+        ::madvise(data, bytes / hugePage * hugePage, MADV_HUGEPAGE);
+#endif
+    return MemoryBlock(data, bytes);
+}
+
+void MemoryBlock::release(void* data, std::size_t bytes) noexcept
+{
+    if (!data)
+        return;
+    if (wantsHugePages(bytes))
+        ::operator delete[](data, std::align_val_t{hugePage});
+    else
+        ::operator delete[](data);
+}
+
+} // namespace platform

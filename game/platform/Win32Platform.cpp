@@ -1,0 +1,145 @@
+#include "Platform.h"
+
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// File names arrive as UTF-8; Windows takes them wide. One conversion, here.
+std::wstring wide(const std::string& utf8)
+{
+    if (utf8.empty() || utf8.size() > INT_MAX)
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring result(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, result.data(), length);
+    return result;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    if (text.empty() || text.size() > INT_MAX)
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+HANDLE toHandle(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+} // namespace
+
+std::optional<InputFile> InputFile::open(const std::string& name)
+{
+    const std::wstring path = wide(name);
+    // A name that is not UTF-8, or one with a NUL inside, names no file.
+    if (path.empty() || path.find(L'\0') != std::wstring::npos)
+        return std::nullopt;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened at all.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    // Only a file on a disk has a size to trust: a pipe, a console or a
+    // device such as NUL or COM1 is refused.
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+        CloseHandle(h);
+        return std::nullopt;
+    }
+    return InputFile(reinterpret_cast<std::intptr_t>(h), static_cast<std::uint64_t>(size.QuadPart));
+}
+
+void InputFile::close(std::intptr_t handle) noexcept
+{
+    if (handle != noHandle)
+        CloseHandle(toHandle(handle));
+}
+
+bool InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const std::uint64_t at = offset + done;
+        if (at < offset || at > static_cast<std::uint64_t>(LLONG_MAX))
+            return false;
+        // ReadFile takes at most a DWORD's worth at a time.
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, std::size_t{1} << 30));
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD n = 0;
+        if (!ReadFile(toHandle(handle_), into.data() + done, chunk, &n, &where) || n == 0)
+            return false; // an error, or the file shrank while being read
+        done += n;
+    }
+    return true;
+}
+
+std::string absolutePath(const std::string& name)
+{
+    const std::wstring path = wide(name);
+    if (path.empty())
+        return name;
+    // The full path in Windows form: drive, backslashes, "." and ".." resolved.
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return name;
+    std::wstring full(length, L'\0');
+    length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    if (length == 0 || length >= full.size())
+        return name;
+    full.resize(length);
+    return utf8(full);
+}
+
+namespace {
+
+// The same alignment as on other systems, so the checker's tables and large
+// pictures line up alike; Windows gives large pages only with a privilege
+// the player does not have, so the alignment is all there is to it here.
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+
+bool wantsHugePages(std::size_t bytes) { return bytes >= 2 * hugePage; }
+
+} // namespace
+
+MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
+{
+    if (bytes == 0)
+        return {};
+    void* data = wantsHugePages(bytes) ? _aligned_malloc(bytes, hugePage) : ::operator new[](bytes, std::nothrow);
+    if (!data)
+        return {};
+    return MemoryBlock(data, bytes);
+}
+
+void MemoryBlock::release(void* data, std::size_t bytes) noexcept
+{
+    if (!data)
+        return;
+    if (wantsHugePages(bytes))
+        _aligned_free(data);
+    else
+        ::operator delete[](data);
+}
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#pragma once
+
+// Runs one of our programs for a test, without a shell in between, and
+// reads files back. For the tests of the command-line tools.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+struct ProcessResult {
+    int status = -1; // the exit status, or -1 when the program did not exit by itself
+    int signal = 0;  // the signal that ended it, if one did
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::filesystem::path workingDirectory; // empty: this process's own
+    std::filesystem::path input = "/dev/null";
+    std::filesystem::path output; // empty: standard output is captured
+    // Standard output a pipe whose reading end is already closed.
+    bool outputClosed = false;
+};
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh, empty folder for one test, named after the test.
+inline std::filesystem::path scratchFolder(const std::string& prefix)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path()
+        / (prefix + "-" + std::to_string(::getpid()) + "-"
+           + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOptions& options = {})
+{
+    ProcessResult r;
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return r;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.input.c_str(), O_RDONLY, 0);
+    if (!options.output.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    else
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+
+    // The program starts with SIGPIPE as a shell would leave it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (options.outputClosed)
+        ::close(std::exchange(outPipe[0], -1));
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << args.front() << ": " << std::strerror(spawned);
+        if (outPipe[0] >= 0)
+            ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        return r;
+    }
+
+    // Both streams at once, so that neither pipe fills up and stalls the program.
+    std::vector<pollfd> open;
+    if (outPipe[0] >= 0)
+        open.push_back({outPipe[0], POLLIN, 0});
+    open.push_back({errPipe[0], POLLIN, 0});
+    char buffer[4096];
+    while (!open.empty()) {
+        if (::poll(open.data(), open.size(), -1) < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = open.size(); i-- > 0;) {
+            if (open[i].revents == 0)
+                continue;
+            const ssize_t n = ::read(open[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (open[i].fd == errPipe[0] ? r.err : r.out).append(buffer, std::size_t(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(open[i].fd);
+                open.erase(open.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(raw))
+        r.status = WEXITSTATUS(raw);
+    else if (WIFSIGNALED(raw))
+        r.signal = WTERMSIG(raw);
+    // A sanitizer's report ends the program with status 1, which alone would
+    // pass for a warning.
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+    return r;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace tools {
+
+// An output file that could not be written; the message names the file and
+// the cause.
+class WriteError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using ByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+
+// Writes a file so that it is either whole or not changed at all: the bytes
+// go to a new file beside the target, which is flushed to disk and only then
+// renamed over the target. On any failure the new file is removed, the old
+// one is kept, and WriteError says why. A symbolic link as the target is
+// followed, so the link stays and the file it names is replaced.
+void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce);
+
+// Whether two names are one file: the same device and inode when both exist,
+// otherwise the same path once the links and dots in them are resolved.
+bool sameFile(const std::string& a, const std::string& b);
+
+} // namespace tools

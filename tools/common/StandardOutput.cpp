@@ -1,0 +1,63 @@
+#include "StandardOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace tools {
+
+namespace {
+
+constexpr std::size_t flushAt = 64 * 1024;
+
+} // namespace
+
+StandardOutput::StandardOutput()
+{
+    // A reader that has gone away is a failed write like any other, whatever
+    // the parent process left SIGPIPE set to.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+StandardOutput::~StandardOutput() { flush(); }
+
+void StandardOutput::put(std::string_view text)
+{
+    if (error_ != 0)
+        return;
+    buffer_.append(text);
+    if (buffer_.size() >= flushAt)
+        flush();
+}
+
+bool StandardOutput::flush()
+{
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            error_ = errno;
+        else if (n == 0)
+            error_ = EIO;
+    }
+    buffer_.clear();
+    return error_ == 0;
+}
+
+std::string StandardOutput::failure() const { return error_ == 0 ? std::string() : std::strerror(error_); }
+
+int finish(StandardOutput& out, std::string_view program, int status)
+{
+    if (out.flush())
+        return status;
+    std::cerr << program << ": cannot write standard output: " << out.failure() << '\n';
+    return std::max(status, 2);
+}
+
+} // namespace tools

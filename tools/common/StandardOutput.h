@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+// Standard output for the command-line tools, written with write(2) from a
+// buffer of our own, so that a failure (a full disk, a closed pipe) is seen
+// with its cause and not lost inside a stream. After the first failure
+// nothing more is written.
+class StandardOutput {
+public:
+    StandardOutput();
+    ~StandardOutput();
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+
+    void put(std::string_view text);
+    // Writes what is buffered; false when any write so far has failed.
+    bool flush();
+    // The cause of the first failure, as strerror gives it.
+    std::string failure() const;
+
+private:
+    std::string buffer_;
+    int error_ = 0;
+};
+
+// The status a tool ends with: standard output is flushed, and when it could
+// not be written that is said on standard error and the status is at least 2.
+int finish(StandardOutput& out, std::string_view program, int status);
+
+} // namespace tools

@@ -1,0 +1,124 @@
+#include "Application.h"
+
+#include "Text.h"
+
+#include <commctrl.h>
+
+TApplication* Application = nullptr;
+
+bool runGuarded(const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        if (Application)
+            Application->showCurrentException();
+        return false;
+    }
+}
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    destroyMainForm();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // Themed buttons: the manifest asks for version 6 of the common controls.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void TApplication::destroyMainForm()
+{
+    TForm* form = mainForm_;
+    mainForm_ = nullptr;
+    delete form;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    terminated_ = false;
+    ShowWindow(mainForm_->handle(), SW_SHOWNORMAL);
+    UpdateWindow(mainForm_->handle());
+    // The first control in the tab order starts with the focus.
+    if (const auto cycle = mainForm_->tabCycle(); !cycle.empty())
+        SetFocus(cycle.front());
+    MSG msg;
+    while (!terminated_ && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        dispatchMessage(msg);
+    terminated_ = true;
+}
+
+bool TApplication::ProcessMessages()
+{
+    MSG msg;
+    while (!terminated_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            terminated_ = true;
+        else
+            dispatchMessage(msg);
+    }
+    return !terminated_;
+}
+
+void TApplication::dispatchMessage(MSG& msg)
+{
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && mainForm_
+        && !(GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        && mainForm_->moveFocus(msg.hwnd, GetKeyState(VK_SHIFT) < 0))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+std::string TApplication::Title() const
+{
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    const auto slash = path.find_last_of(L"\\/:");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (const auto dot = name.rfind(L'.'); dot != std::wstring::npos)
+        name.resize(dot);
+    return narrow(name);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    if (messageBoxAnswer)
+        return messageBoxAnswer({text, caption, flags});
+    HWND owner = mainForm_ && IsWindowVisible(mainForm_->handle()) ? mainForm_->handle() : nullptr;
+    return ::MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), flags);
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    MessageBox(e.message(), Title(), MB_ICONERROR | MB_OK);
+}
+
+void TApplication::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::bad_alloc&) {
+        // Not one of ours: still a message, never an abort.
+        MessageBox(std::string(messages::outOfMemory), Title(), MB_ICONERROR | MB_OK);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), Title(), MB_ICONERROR | MB_OK);
+    } catch (...) {
+        MessageBox("Unknown error", Title(), MB_ICONERROR | MB_OK);
+    }
+}
