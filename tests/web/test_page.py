@@ -3,7 +3,7 @@
 127.0.0.1: a maze chosen through the file input, played with WebDriver
 pointer actions, the status read back, the message boxes opened and closed.
 
-    test_page.py --site BUILD-WEB/site [unittest options]
+    test_page.py --build BUILD-WEB [unittest options]
 """
 import argparse
 import os
@@ -21,7 +21,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder  # no
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-SITE = None
+BUILD = None
 HELP_TEXT = (
     "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
     "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
@@ -34,34 +34,37 @@ OUT_OF_MEMORY = ("Win32 Error.  Code: 8.\n"
 WHITE, AQUA, YELLOW = "rgb(255, 255, 255)", "rgb(0, 255, 255)", "rgb(255, 255, 0)"
 
 
+def bmp_1bit(side):
+    """A square of white in one bit per pixel: a small file, a large picture."""
+    stride = (side + 31) // 32 * 4
+    data = b"\xff" * (stride * side)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 1, 0, len(data), 2835, 2835, 2, 0)
+    return struct.pack("<2sIHHI", b"BM", 62 + len(data), 0, 0, 62) + info + struct.pack("<II", 0, 0xFFFFFF) + data
+
+
 def bmp_header_only(width, height, bits=24):
     """A BMP whose header promises a picture its file does not hold."""
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, 0, 2835, 2835, 0, 0)
     return struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info
 
 
-class Page(unittest.TestCase):
+class Browser(unittest.TestCase):
+    """One Chromium session and one server for a class of tests, with the
+    maze files its `mazes` gives, and the helpers that drive the page."""
     scale = None
+    site = "site"
+
+    @classmethod
+    def mazes(cls):
+        return {}
 
     @classmethod
     def setUpClass(cls):
         cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
-        maze = h.bmp24(40, 20, h.example_maze)
-        for name, data in {
-            "maze.bmp": maze,
-            "maze.jpg": maze,
-            "MAZE.JPG": maze,
-            "noextension": maze,
-            "MAZE.BMP": maze,
-            "broken.bmp": b"XY" + maze[2:],
-            "short.bmp": maze[:30],
-            "huge.bmp": bmp_header_only(20000, 20000),
-            "empty.bmp": b"",
-            "icon.ico": h.TINY_ICON,
-        }.items():
+        for name, data in cls.mazes().items():
             with open(os.path.join(cls.files, name), "wb") as f:
                 f.write(data)
-        cls.server = h.SiteServer(SITE).__enter__()
+        cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
         cls.driver = h.chromium(cls.scale)
 
     @classmethod
@@ -77,7 +80,7 @@ class Page(unittest.TestCase):
 
     def load(self, page="index.html"):
         self.driver.get(self.server.origin + "/" + page)
-        WebDriverWait(self.driver, 20).until(lambda d: self.js("return document.documentElement.dataset.ready"))
+        h.wait_ready(self.driver)
 
     def choose(self, name):
         opens = int(self.js("return document.documentElement.dataset.opens || 0"))
@@ -139,6 +142,25 @@ class Page(unittest.TestCase):
 
     def wait_for_tick(self):
         WebDriverWait(self.driver, 10).until(lambda d: self.status()[0] != "0.0")
+
+
+
+class Page(Browser):
+    @classmethod
+    def mazes(cls):
+        maze = h.bmp24(40, 20, h.example_maze)
+        return {
+            "maze.bmp": maze,
+            "maze.jpg": maze,
+            "MAZE.JPG": maze,
+            "noextension": maze,
+            "MAZE.BMP": maze,
+            "broken.bmp": b"XY" + maze[2:],
+            "short.bmp": maze[:30],
+            "huge.bmp": bmp_header_only(20000, 20000),
+            "empty.bmp": b"",
+            "icon.ico": h.TINY_ICON,
+        }
 
     # ---- the window
 
@@ -357,6 +379,31 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
 
 
+class SmallMemoryPage(Browser):
+    """The page with its memory held to 64 MiB: a maze beyond it is the
+    out-of-memory message, and the page and the previous maze go on."""
+    site = "site-small-memory"
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "large.bmp": bmp_1bit(4096)}
+
+    def test_running_out_of_memory_keeps_the_maze(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        for _ in range(2):
+            self.choose("large.bmp")
+            self.assertEqual(self.box(), ("trulimek", OUT_OF_MEMORY, True))
+            self.press_ok()
+            self.assertEqual(self.form_size(), (241, 45, 241, 20))
+            self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.choose("maze.bmp")
+        self.assertIsNone(self.box())
+
+
 class HighDensityPage(Page):
     """The same at twice the density: the backing store follows it, the maze
     stays 1:1 in CSS pixels, crisp, and positions stay picture pixels."""
@@ -370,13 +417,13 @@ class HighDensityPage(Page):
 
 
 def main():
-    global SITE
+    global BUILD
     parser = argparse.ArgumentParser()
-    parser.add_argument("--site", required=True)
+    parser.add_argument("--build", required=True, help="a build of web/")
     args, rest = parser.parse_known_args()
-    SITE = os.path.abspath(args.site)
-    if not os.path.exists(os.path.join(SITE, "trulimek.wasm")):
-        print("no built page in %s" % SITE, file=sys.stderr)
+    BUILD = os.path.abspath(args.build)
+    if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):
+        print("no built page in %s/site" % BUILD, file=sys.stderr)
         return 1
     program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1

@@ -73,6 +73,19 @@ def chromium(scale=None):
     return driver
 
 
+def wait_ready(driver, timeout=20):
+    """Until the page says its module is running and its window drawn."""
+    from selenium.webdriver.support.ui import WebDriverWait
+    WebDriverWait(driver, timeout).until(lambda d: d.execute_script("return document.documentElement.dataset.ready"))
+
+
+def wait_opens(driver, count, timeout=20):
+    """Until the page has run `count` Opens to their end."""
+    from selenium.webdriver.support.ui import WebDriverWait
+    WebDriverWait(driver, timeout).until(
+        lambda d: int(d.execute_script("return document.documentElement.dataset.opens || 0")) >= count)
+
+
 def quit(driver):
     driver.quit()
     shutil.rmtree(driver.trulimek_profile, ignore_errors=True)
