@@ -1,12 +1,23 @@
-// Every input goes through each reader's in-memory entry. A reader may
-// refuse it with one of the loader's errors; anything else (a crash, a
-// sanitizer report, another exception) is a finding.
+// Every input goes through each reader twice: from memory, and from a file
+// through the loader's own path (the file read in pieces). A reader may refuse
+// it with one of the loader's errors, and both ways must end alike: the same
+// picture, or the same error and message. Anything else (a crash, a sanitizer
+// report, another exception, the two ways disagreeing) is a finding.
 #include "Errors.h"
 #include "PictureLoader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <span>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,15 +40,90 @@ bool isHugeRle(const std::uint8_t* data, std::size_t size)
     return (compression == 1 || compression == 2) && width * (height < 0 ? -height : height) > (std::int64_t{1} << 22);
 }
 
-void decode(PictureFormat format, std::span<const std::uint8_t> bytes)
+// What a load ended in, to compare the two ways.
+struct Outcome {
+    std::string error; // the exception's class and message; empty on success
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> fileBytes;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Load>
+Outcome outcomeOf(Load&& load)
 {
+    Outcome o;
     try {
-        const Picture picture = decodePicture(format, bytes);
-        if (picture.isBitmap() && picture.width() > 0)
-            (void)picture.pixel(picture.width() - 1, picture.height() - 1);
-    } catch (const EInvalidGraphic&) {
-    } catch (const EReadError&) {
-    } catch (const EWin32Error&) {
+        const Picture picture = load();
+        o.width = picture.width();
+        o.height = picture.height();
+        if (picture.isBitmap() && picture.bits())
+            o.pixels.assign(picture.bits(), picture.bits() + std::size_t(picture.width()) * std::size_t(picture.height()));
+        o.fileBytes = picture.fileBytes();
+    } catch (const EInvalidGraphic& e) {
+        o.error = "EInvalidGraphic " + e.message();
+    } catch (const EReadError& e) {
+        o.error = "EReadError " + e.message();
+    } catch (const EWin32Error& e) {
+        o.error = "EWin32Error " + e.message();
+    }
+    return o;
+}
+
+// One file, named once for each reader, rewritten for every input. In memory
+// where the system has a memory file system: on a disk, writing back every
+// input would set the pace.
+struct InputFiles {
+    std::filesystem::path folder;
+    int fd = -1;
+
+    InputFiles()
+    {
+        std::error_code error;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string name = (base / "trulimek-fuzz-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            std::abort();
+        folder = name;
+        fd = ::open((folder / "input.bmp").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            std::abort();
+        std::filesystem::create_hard_link(folder / "input.bmp", folder / "input.ico");
+        std::filesystem::create_hard_link(folder / "input.bmp", folder / "input.wmf");
+    }
+    ~InputFiles()
+    {
+        ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void write(std::span<const std::uint8_t> bytes) const
+    {
+        if (::ftruncate(fd, 0) != 0)
+            std::abort();
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            if (n <= 0)
+                std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+    }
+};
+
+void decode(const InputFiles& files, PictureFormat format, const char* name, std::span<const std::uint8_t> bytes)
+{
+    const Outcome fromMemory = outcomeOf([&] { return decodePicture(format, bytes); });
+    const Outcome fromFile = outcomeOf([&] { return loadPictureFromFile((files.folder / name).string()); });
+    if (!(fromMemory == fromFile)) {
+        std::fprintf(stderr, "%s: from memory \"%s\" %dx%d, from a file \"%s\" %dx%d\n", name,
+                     fromMemory.error.c_str(), fromMemory.width, fromMemory.height, fromFile.error.c_str(),
+                     fromFile.width, fromFile.height);
+        std::abort();
     }
 }
 
@@ -45,10 +131,12 @@ void decode(PictureFormat format, std::span<const std::uint8_t> bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const InputFiles files;
     const std::span<const std::uint8_t> bytes(data, size);
+    files.write(bytes);
     if (!isHugeRle(data, size))
-        decode(PictureFormat::Bitmap, bytes);
-    decode(PictureFormat::Icon, bytes);
-    decode(PictureFormat::Metafile, bytes);
+        decode(files, PictureFormat::Bitmap, "input.bmp", bytes);
+    decode(files, PictureFormat::Icon, "input.ico", bytes);
+    decode(files, PictureFormat::Metafile, "input.wmf", bytes);
     return 0;
 }

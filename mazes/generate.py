@@ -324,9 +324,11 @@ def samples(folder):
                  (0, 0), g.farthest((0, 0)))
     bmp(os.path.join(folder, "05-coloured-walls.bmp"), img, 24, top_down=True)
 
-    # Narrow and long: three-pixel corridors over 1200 pixels.
-    g = backtracker(133, 88, rng)
-    img = render(g, [6] * 133, [6] * 88, 3, [(20, 20, 20), (250, 250, 250), GREEN, RED], (0, 0),
+    # Narrow and long: three-pixel corridors over 1200 pixels. No taller, so
+    # that the game's window (the maze, a 25-pixel strip and a frame of 6 x
+    # 25) fits a 1366 x 768 screen.
+    g = backtracker(133, 79, rng)
+    img = render(g, [6] * 133, [6] * 79, 3, [(20, 20, 20), (250, 250, 250), GREEN, RED], (0, 0),
                  g.farthest((0, 0)))
     bmp(os.path.join(folder, "06-labyrinth.bmp"), img, 8, compression=1)
 

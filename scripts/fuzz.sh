@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes the picture decoder for a bounded time and fails on any finding.
 #   scripts/fuzz.sh [SECONDS]   (default 120; 0 skips)
-# Builds with clang in build-fuzz, seeds a corpus from the public BMP suite
-# beside the project, or from the sample mazes and the tests' pictures when
-# it is not there (copied into a temporary folder), prints the executions
-# reached. A crashing input is printed as hex, to be kept as a regression test.
+# Builds with clang in build-fuzz and starts from the minimised corpus kept in
+# fuzz/corpus, with the seeds of fuzz/make_seeds.py (every header, depth and
+# compression, icons and metafiles) and the public BMP suite beside the
+# project, or the sample mazes when the suite is not there; all copied into a
+# temporary folder. Prints the executions reached. A crashing input is printed
+# as hex, to be kept as a regression test.
+#   TRULIMEK_FUZZ_KEEP=1  afterwards merges what the run found into fuzz/corpus
+#                         (inputs of at most 4 KiB), for the next runs to start from
 set -euo pipefail
 seconds="${1:-120}"
 if [ "$seconds" = 0 ]; then
@@ -22,11 +26,15 @@ cmake --build "$build" --target fuzz_decode -j "${TRULIMEK_JOBS:-$(nproc)}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/findings"
+cp "$root"/fuzz/corpus/* "$work/corpus/"
+python3 "$root/fuzz/make_seeds.py" "$work/seeds"
+cp "$work"/seeds/* "$work/corpus/"
 if [ -d "$suite" ]; then
+    echo "fuzz: seeding from fuzz/corpus, fuzz/make_seeds.py and the BMP suite at $suite"
     seeds=("$suite")
 else
-    echo "fuzz: no BMP suite at $suite; seeding from the sample mazes and the tests' pictures"
-    seeds=("$root/mazes" "$root/tests")
+    echo "fuzz: no BMP suite at $suite; seeding from fuzz/corpus, fuzz/make_seeds.py and the sample mazes"
+    seeds=("$root/mazes")
 fi
 find "${seeds[@]}" -name '*.bmp' -exec cp --backup=numbered {} "$work/corpus/" \;
 
@@ -46,4 +54,13 @@ if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
     done
     echo "fuzz: FAILED (exit $status)"
     exit 1
+fi
+
+if [ "${TRULIMEK_FUZZ_KEEP:-0}" = 1 ]; then
+    # Only what the fuzzer made (named by their hash), never a seed or a
+    # file of the suite, and of those only what adds coverage.
+    mkdir "$work/small"
+    find "$work/corpus" -regextype posix-extended -type f -size -4097c -regex '.*/[0-9a-f]{40}' -exec cp {} "$work/small/" \;
+    "$build/bin/fuzz_decode" -merge=1 -max_len=4096 "$root/fuzz/corpus" "$work/small" >"$work/merge.log" 2>&1
+    echo "fuzz: fuzz/corpus now holds $(find "$root/fuzz/corpus" -type f | wc -l) inputs"
 fi

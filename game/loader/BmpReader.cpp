@@ -40,92 +40,124 @@ constexpr std::uint32_t opaque = 0xFF000000u;
 // A colour from the bytes B, G, R as files store them, in Picture's layout.
 constexpr std::uint32_t fromBgr(std::uint8_t b, std::uint8_t g, std::uint8_t r)
 {
-    return opaque | std::uint32_t{b} << 16 | std::uint32_t{g} << 8 | r;
+    return Picture::toStored(rgb(r, g, b));
 }
+
+using Masks = std::array<std::uint32_t, 3>; // red, green, blue
+
+// What 16- and 32-bit pixels mean without bitfields.
+constexpr Masks defaultMasks16 = {0x7C00, 0x03E0, 0x001F}; // 5-5-5
+constexpr Masks defaultMasks32 = {0xFF0000, 0x00FF00, 0x0000FF};
+
+// The three families of info header, told apart by their size.
+enum class HeaderKind {
+    Os2v1,   // 12 bytes, 16-bit sizes, 3-byte palette entries
+    Windows, // 40, 52, 56, 108 or 124 bytes
+    Os2v2,   // 16 to 64 bytes, possibly cut short after any whole field
+};
 
 // What the headers say, once every variant has been read into one shape.
 struct BmpInfo {
     std::uint32_t dataOffset = 0;
     std::uint32_t headerSize = 0;
+    HeaderKind kind = HeaderKind::Windows;
     std::int32_t width = 0;
-    std::int32_t rows = 0;
+    std::int64_t height = 0; // as stored: negative for rows top-down
+    std::int32_t rows = 0;   // its size, once within bounds
     bool topDown = false;
     std::uint16_t planes = 0;
     std::uint16_t bitCount = 0;
     std::uint32_t compression = biRgb;
     std::uint32_t colorsUsed = 0;
-    std::array<std::uint32_t, 3> masks{}; // red, green, blue
+    // For 16- and 32-bit pixels, always set: the file's bitfields, or the
+    // defaults. Bitfields equal to the defaults count as none.
+    Masks masks{};
     std::size_t paletteEntrySize = 4;
+
+    bool bitfields() const { return compression == biBitfields || compression == biAlphaBitfields; }
 };
 
-// One routine for every header: OS/2 1.x (12 bytes, 16-bit sizes, 3-byte
-// palette entries), OS/2 2.x (16 to 64 bytes, possibly cut short after any
-// whole field) and Windows (40, 52, 56, 108, 124). Leaves the reader at the
-// palette.
-BmpInfo readHeaders(ByteReader& in)
+// The 14-byte file header: the signature and where the pixels start. The
+// file size and reserved words are skipped, as writers fill them carelessly.
+void readFileHeader(ByteReader& in, BmpInfo& info)
 {
-    BmpInfo info;
     in.need(14);
     const std::uint8_t b = in.u8();
     const std::uint8_t m = in.u8();
     if (b != 'B' || m != 'M')
         notValid();
-    in.skip(8); // file size and reserved words: writers fill them carelessly
+    in.skip(8);
     info.dataOffset = in.u32();
+}
 
+// The fields of the 40-byte header after the sizes; an OS/2 2.x header may
+// stop after any of them, and what it leaves out counts as zero.
+void readInfoFields(ByteReader& h, BmpInfo& info)
+{
+    auto field = [&h] { return h.has(4) ? h.u32() : 0u; };
+    info.compression = field();
+    field(); // image size: derived from the sizes instead
+    field(); // horizontal resolution
+    field(); // vertical resolution
+    info.colorsUsed = field();
+    field(); // important colours
+}
+
+// Every info header, the longer ones read by reading the shorter first: the
+// 12-byte OS/2 1.x header alone; the 40-byte header and its OS/2 2.x
+// variants; the 52-byte and longer headers, which add the masks (used only
+// with bitfields) and colour-space fields of no concern to the game.
+void readInfoHeader(ByteReader& in, BmpInfo& info)
+{
     info.headerSize = in.u32();
     const std::uint32_t size = info.headerSize;
-    const bool os2v1 = size == 12;
-    const bool windows = size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-    const bool os2v2 = !windows && size >= 16 && size <= 64;
-    if (!os2v1 && !windows && !os2v2)
+    if (size == 12)
+        info.kind = HeaderKind::Os2v1;
+    else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124)
+        info.kind = HeaderKind::Windows;
+    else if (size >= 16 && size <= 64)
+        info.kind = HeaderKind::Os2v2;
+    else
         notValid();
     ByteReader h(in.take(size - 4));
 
-    std::int64_t height = 0;
-    if (os2v1) {
+    if (info.kind == HeaderKind::Os2v1) {
         info.width = h.u16();
-        height = h.u16();
+        info.height = h.u16();
         info.planes = h.u16();
         info.bitCount = h.u16();
         info.paletteEntrySize = 3;
-    } else {
-        info.width = h.i32();
-        height = h.i32();
-        info.planes = h.u16();
-        info.bitCount = h.u16();
-        // Fields an OS/2 2.x header leaves out count as zero.
-        auto field = [&h] { return h.has(4) ? h.u32() : 0u; };
-        info.compression = field();
-        field(); // image size: derived from the sizes instead
-        field(); // horizontal resolution
-        field(); // vertical resolution
-        info.colorsUsed = field();
-        field(); // important colours
+        return;
     }
-
-    if (os2v2 && info.compression != biRgb && info.compression != biRle8 && info.compression != biRle4)
-        notValid(); // OS/2's Huffman and RLE24 are not written by anything in use
-    const bool bitfields = info.compression == biBitfields || info.compression == biAlphaBitfields;
-    if (windows && bitfields) {
-        if (size >= 52) {
-            for (auto& mask : info.masks)
-                mask = h.u32();
-        } else {
-            // A 40-byte header is followed by the masks, plus alpha for
-            // alpha-bitfields, whose mask plays no part in the colour.
-            for (auto& mask : info.masks)
-                mask = in.u32();
-            if (info.compression == biAlphaBitfields)
-                in.skip(4);
-        }
+    info.width = h.i32();
+    info.height = h.i32();
+    info.planes = h.u16();
+    info.bitCount = h.u16();
+    readInfoFields(h, info);
+    if (info.kind == HeaderKind::Windows && size >= 52 && info.bitfields()) {
+        for (auto& mask : info.masks)
+            mask = h.u32();
     }
+}
 
-    if (info.planes != 1 || info.width <= 0 || height == 0)
+// A 40-byte header with bitfields is followed by the masks, plus alpha for
+// alpha-bitfields, whose mask plays no part in the colour.
+void readMasks(ByteReader& in, BmpInfo& info)
+{
+    if (info.kind != HeaderKind::Windows || info.headerSize != 40 || !info.bitfields())
+        return;
+    for (auto& mask : info.masks)
+        mask = in.u32();
+    if (info.compression == biAlphaBitfields)
+        in.skip(4);
+}
+
+// Which depths go with which compression, and what no bitmap can be.
+void checkDepthAndCompression(const BmpInfo& info)
+{
+    if (info.planes != 1 || info.width <= 0 || info.height == 0)
         notValid();
-    info.topDown = height < 0;
-    height = height < 0 ? -height : height;
-
+    const bool topDown = info.height < 0;
     switch (info.compression) {
     case biRgb:
         switch (info.bitCount) {
@@ -137,38 +169,75 @@ BmpInfo readHeaders(ByteReader& in)
         break;
     case biRle8:
     case biRle4:
-        if (info.bitCount != (info.compression == biRle8 ? 8 : 4) || info.topDown)
+        if (info.bitCount != (info.compression == biRle8 ? 8 : 4) || topDown)
             notValid();
         break;
     case biBitfields:
     case biAlphaBitfields:
-        if (info.bitCount != 16 && info.bitCount != 32)
+        // To an OS/2 2.x header 3 is Huffman coding, which, like its RLE24
+        // (4), nothing in use writes.
+        if (info.kind == HeaderKind::Os2v2 || (info.bitCount != 16 && info.bitCount != 32))
             notValid();
         break;
     default:
         notValid(); // JPEG, PNG and unknown kinds
     }
+}
 
-    if (bitfields) {
-        const std::uint32_t pixelBits =
-            info.bitCount == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << info.bitCount) - 1;
-        std::uint32_t seen = 0;
-        for (const std::uint32_t mask : info.masks) {
-            // A mask must be one unbroken run of bits inside the pixel,
-            // sharing no bit with another.
-            if (mask == 0 || (mask & ~pixelBits) != 0 || (mask & seen) != 0)
-                notValid();
-            const std::uint32_t run = mask >> std::countr_zero(mask);
-            if ((run & (run + 1)) != 0)
-                notValid();
-            seen |= mask;
-        }
+// A mask must be one unbroken run of bits inside the pixel, sharing no bit
+// with another.
+void checkMaskShape(const BmpInfo& info)
+{
+    if (!info.bitfields())
+        return;
+    const std::uint32_t pixelBits = info.bitCount == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << info.bitCount) - 1;
+    std::uint32_t seen = 0;
+    for (const std::uint32_t mask : info.masks) {
+        if (mask == 0 || (mask & ~pixelBits) != 0 || (mask & seen) != 0)
+            notValid();
+        const std::uint32_t run = mask >> std::countr_zero(mask);
+        if ((run & (run + 1)) != 0)
+            notValid();
+        seen |= mask;
     }
+}
 
-    // The bounds come before any size is derived from the header.
-    if (!Picture::fits(info.width, height))
+// From here on 16- and 32-bit pixels always have masks, and masks equal to a
+// depth's defaults are no bitfields: the row decoder has one rule for each.
+void normaliseMasks(BmpInfo& info)
+{
+    if (info.bitCount != 16 && info.bitCount != 32)
+        return;
+    const Masks& defaults = info.bitCount == 16 ? defaultMasks16 : defaultMasks32;
+    if (!info.bitfields())
+        info.masks = defaults;
+    else if (info.masks == defaults)
+        info.compression = biRgb;
+}
+
+// The size within Picture's bounds, checked before any size is derived from
+// the header.
+void checkBounds(BmpInfo& info)
+{
+    info.topDown = info.height < 0;
+    const std::int64_t rows = info.topDown ? -info.height : info.height;
+    if (!Picture::fits(info.width, rows))
         outOfMemory();
-    info.rows = static_cast<std::int32_t>(height);
+    info.rows = static_cast<std::int32_t>(rows);
+}
+
+// Every header, in the order the file holds them. Leaves the reader at the
+// palette.
+BmpInfo readHeaders(ByteReader& in)
+{
+    BmpInfo info;
+    readFileHeader(in, info);
+    readInfoHeader(in, info);
+    readMasks(in, info);
+    checkDepthAndCompression(info);
+    checkMaskShape(info);
+    normaliseMasks(info);
+    checkBounds(info);
     return info;
 }
 
@@ -214,32 +283,23 @@ constexpr std::uint32_t widen(std::uint32_t v, std::uint32_t max)
 static_assert(widen(31, 31) == 255 && widen(0, 31) == 0 && widen(63, 63) == 255 && widen(128, 255) == 128);
 
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
-// 24-bit rows four pixels at a time with one byte shuffle, on processors
-// that have it. Each step loads 16 bytes for the 12 it uses, so it stops
-// while that is still inside the row; returns how many pixels it did.
+// 24- and 32-bit rows four pixels at a time with one byte shuffle, on
+// processors that have it: B, G, R (and X) to R, G, B, 0xFF. Each step loads
+// 16 bytes, of which a 24-bit row uses 12, so it stops while they are still
+// inside the row; returns how many pixels it did.
+template <std::size_t bytesPerPixel>
 __attribute__((target("ssse3"))) std::size_t bgrRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
                                                           std::size_t width)
 {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    static_assert(bytesPerPixel == 3 || bytesPerPixel == 4);
+    constexpr char p = bytesPerPixel;
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, p + 2, p + 1, p, -1, 2 * p + 2, 2 * p + 1, 2 * p, -1,
+                                        3 * p + 2, 3 * p + 1, 3 * p, -1);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
     std::size_t x = 0;
-    for (; x + 6 <= width; x += 4) {
-        const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    for (; bytesPerPixel * x + 16 <= bytesPerPixel * width; x += 4) {
+        const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + bytesPerPixel * x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_shuffle_epi8(bgr, order), alpha));
-    }
-    return x;
-}
-
-// The same for 32-bit rows, whose four pixels fill the 16 bytes exactly.
-__attribute__((target("ssse3"))) std::size_t bgrxRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
-                                                           std::size_t width)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
-    std::size_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i bgrx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_shuffle_epi8(bgrx, order), alpha));
     }
     return x;
 }
@@ -255,23 +315,17 @@ bool hasSsse3()
 class RowDecoder {
 public:
     RowDecoder(const BmpInfo& info, const Palette& palette)
-        : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette)
+        : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette),
+          // 32-bit pixels in the plain byte layout take the fast path.
+          plain32_(info.bitCount == 32 && !info.bitfields())
     {
-        if (info.compression == biBitfields || info.compression == biAlphaBitfields)
-            masks_ = info.masks;
-        else if (info.bitCount == 16)
-            masks_ = {0x7C00, 0x03E0, 0x001F}; // 5-5-5, the default of 16-bit pixels
-        else if (info.bitCount == 32)
-            masks_ = {0xFF0000, 0x00FF00, 0x0000FF};
-        // 32-bit fields that are the plain byte layout take the fast path.
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
         ssse3_ = hasSsse3();
 #endif
-        plain32_ = bitCount_ == 32 && masks_ == std::array<std::uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
         for (std::size_t i = 0; i < 3; ++i) {
-            if (masks_[i] == 0)
+            if (info.masks[i] == 0)
                 continue;
-            channels_[i] = channelOf(masks_[i]);
+            channels_[i] = channelOf(info.masks[i]);
             if (channels_[i].max <= 0xFF) {
                 for (std::uint32_t v = 0; v <= channels_[i].max; ++v)
                     narrow_[i][v] = static_cast<std::uint8_t>(widen(v, channels_[i].max));
@@ -302,7 +356,7 @@ public:
             std::size_t x = 0;
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
             if (ssse3_)
-                x = bgrRowSsse3(src, dst, width_);
+                x = bgrRowSsse3<3>(src, dst, width_);
 #endif
             for (; x + 1 < width_; ++x) {
                 std::uint32_t v;
@@ -322,7 +376,7 @@ public:
                 std::size_t x = 0;
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
                 if (ssse3_)
-                    x = bgrxRowSsse3(src, dst, width_);
+                    x = bgrRowSsse3<4>(src, dst, width_);
 #endif
                 for (; x < width_; ++x) {
                     std::uint32_t v;
@@ -344,8 +398,7 @@ private:
     std::size_t width_;
     int bitCount_;
     const Palette& palette_;
-    std::array<std::uint32_t, 3> masks_{};
-    bool plain32_ = false;
+    bool plain32_;
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
     bool ssse3_ = false;
 #endif

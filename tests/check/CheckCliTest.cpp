@@ -78,6 +78,14 @@ Picture openBorderMaze()
     return p;
 }
 
+std::vector<std::string> warningCodes(const nlohmann::json& report)
+{
+    std::vector<std::string> codes;
+    for (const auto& w : report["warnings"])
+        codes.push_back(w["code"]);
+    return codes;
+}
+
 TEST_F(Checker, ReportsAPlayableMazeAsJson)
 {
     const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
@@ -114,10 +122,7 @@ TEST_F(Checker, WarnsOfAnOpenBorder)
     EXPECT_EQ(j["playable"], false);
     EXPECT_EQ(j["reachable"], false);
     EXPECT_EQ(j["outsideBypass"], true);
-    std::vector<std::string> codes;
-    for (const auto& w : j["warnings"])
-        codes.push_back(w["code"]);
-    EXPECT_EQ(codes, (std::vector<std::string>{"unreachable", "outside-bypass"}));
+    EXPECT_EQ(warningCodes(j), (std::vector<std::string>{"unreachable", "outside-bypass"}));
 }
 
 // A file the game refuses gets the game's own message, exactly, on
@@ -406,6 +411,75 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.err, "trulimek-check: cannot write standard output: " + cause + "\n");
         }
+    }
+}
+
+// The mistakes maze authors make, one fixture each (tests/check/fixtures,
+// written by make_fixtures.py).
+TEST_F(Checker, FindsTheCommonMistakes)
+{
+    const struct {
+        const char* fixture;
+        std::vector<std::string> codes;
+    } cases[] = {
+        {"corner-leak.bmp", {"only-through-corner-squeezes"}},
+        {"unset-keys.bmp", {"unset-key-pixels", "unreachable"}},
+        {"jpeg-round-trip.bmp", {"no-start", "no-finish", "unreachable", "lossy-save", "near-wall-colour"}},
+        {"oversized.bmp", {"larger-than-screen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const ProcessResult r = run({"--json", (fs::path(CHECK_FIXTURES) / c.fixture).string()});
+        EXPECT_EQ(r.status, 1);
+        const auto j = nlohmann::json::parse(r.out).at(0);
+        EXPECT_EQ(warningCodes(j), c.codes);
+        EXPECT_EQ(j["playable"], false);
+    }
+
+    const auto leak = nlohmann::json::parse(run({"--json", (fs::path(CHECK_FIXTURES) / "corner-leak.bmp").string()}).out)[0];
+    EXPECT_EQ(leak["reachable"], true);
+    EXPECT_EQ(leak["reachableWithoutCornerSqueezes"], false);
+    EXPECT_EQ(leak["cornerSqueezes"], 45);
+    EXPECT_EQ(leak["warnings"][0]["placeCount"], 45);
+    EXPECT_EQ(leak["warnings"][0]["places"],
+              nlohmann::json::parse(R"([{"x": 10, "y": 1}, {"x": 11, "y": 2}, {"x": 12, "y": 3}])"));
+
+    const auto big = nlohmann::json::parse(run({"--json", (fs::path(CHECK_FIXTURES) / "oversized.bmp").string()}).out)[0];
+    EXPECT_EQ(big["window"], nlohmann::json::parse(R"({"width": 2006, "height": 1150})"));
+}
+
+// A window that fits a usual screen but not a small laptop's is only a
+// note: the maze is playable, and the status stays 0.
+TEST_F(Checker, NotesAWindowLargerThanASmallScreen)
+{
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        std::vector<std::string> notes;
+    } sizes[] = {
+        {1360, 718, {}},
+        {1361, 200, {"larger-than-small-screen"}},
+        {200, 719, {"larger-than-small-screen"}},
+        {1914, 1030, {"larger-than-small-screen"}},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        Picture p = Picture::bitmap(s.width, s.height, clBlack);
+        for (std::int32_t y = 1; y + 1 < s.height; ++y)
+            for (std::int32_t x = 1; x + 1 < s.width; ++x)
+                p.setPixel(x, y, clWhite);
+        p.setPixel(1, 0, clLime);
+        p.setPixel(2, 0, clRed);
+        p.setPixel(5, 5, clLime);
+        p.setPixel(s.width - 6, s.height - 6, clRed);
+        const ProcessResult r = run({"--json", file("wide.bmp", bmp24Bytes(p))});
+        EXPECT_EQ(r.status, 0);
+        const auto j = nlohmann::json::parse(r.out).at(0);
+        std::vector<std::string> notes;
+        for (const auto& n : j["notes"])
+            notes.push_back(n["code"]);
+        EXPECT_EQ(notes, s.notes);
+        EXPECT_EQ(j["playable"], true);
     }
 }
 

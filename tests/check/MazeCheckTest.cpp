@@ -15,9 +15,11 @@ namespace {
 
 using check::Warning;
 
+constexpr TColor blue = 0xFF0000;
+
 // A maze drawn in characters, top row first: '#' black, 'S' lime, 'F' red,
 // '.' white, 'g' a dark grey a paint program's smoothing would leave beside
-// black, 's' a green just off lime, 'B' blue.
+// black, 's' a green just off lime, 'B' blue, 'b' navy, 'y' yellow.
 Picture draw(const std::vector<std::string>& rows)
 {
     Picture p = Picture::bitmap(std::int32_t(rows.front().size()), std::int32_t(rows.size()), clWhite);
@@ -30,7 +32,9 @@ Picture draw(const std::vector<std::string>& rows)
             case 'F': c = clRed; break;
             case 'g': c = 0x181818; break;
             case 's': c = 0x10F010; break;
-            case 'B': c = 0xFF0000; break;
+            case 'B': c = blue; break;
+            case 'b': c = 0x800000; break;
+            case 'y': c = clYellow; break;
             default: break;
             }
             p.setPixel(std::int32_t(x), std::int32_t(y), c);
@@ -86,14 +90,44 @@ const MazeCase mazeCases[] = {
      {true, 6, 1, {}}},
     // A wall drawn as a diagonal line of single pixels: the pointer slips
     // between two pixels that only touch at a corner, and the sweep of that
-    // diagonal step reads neither.
+    // diagonal step reads neither. It is the only way through.
     {"DiagonalLineOfPixelsLetsThrough",
      {"#SF#####",
       "#S..#..#",
       "#..#...#",
       "#.#...F#",
       "########"},
-     {true, 5, 1, {}}},
+     {true, 5, 1, {Warning::OnlyThroughCorners}}},
+    // Two wall pixels touching at a corner in open floor: the way round is
+    // open, so the squeeze between them lets nothing through.
+    {"CornerTouchInOpenFloorIsHarmless",
+     {"#SF#######",
+      "#S.......#",
+      "#...#....#",
+      "#....#..F#",
+      "#........#",
+      "##########"},
+     {true, 7, 1, {}}},
+    // The closed wall has a corner leak into the finish's side, and the long
+    // way round is open too.
+    {"CornerLeakBesideAnOpenWay",
+     {"#SF#########",
+      "#S...#.....#",
+      "#...#......#",
+      "#..#....F..#",
+      "#.########.#",
+      "#..........#",
+      "############"},
+     {true, 7, 1, {Warning::CornerLeak}}},
+    // A leak that the start reaches but that leads nowhere still lets the
+    // pointer through a wall.
+    {"CornerLeakIntoAPocket",
+     {"#SF#########",
+      "#S..#..#...#",
+      "#..#...#...#",
+      "#.#....#..F#",
+      "############"},
+     {false, std::nullopt, std::nullopt, {Warning::Unreachable, Warning::CornerLeak}}},
     {"ClosedWallBetween",
      {"#SF#####",
       "#S.#..F#",
@@ -135,6 +169,22 @@ const MazeCase mazeCases[] = {
       "#S.....#",
       "########"},
      {false, std::nullopt, std::nullopt, {Warning::FinishIsWall, Warning::Unreachable}}},
+    // All three equal ask for a lime start and red finish; drawn in blue
+    // and yellow, they are not there.
+    {"EqualKeyPixelsWithoutLimeAndRed",
+     {"########",
+      "#b....y#",
+      "########"},
+     {false, std::nullopt, std::nullopt,
+      {Warning::UnsetKeyPixels, Warning::NoStart, Warning::NoFinish, Warning::Unreachable}}},
+    // The floor's colour taken for the start.
+    {"FloorTakenForTheStart",
+     {"#.F.....",
+      "........",
+      "........",
+      "......F.",
+      "........"},
+     {true, 1, 4, {Warning::UnsetKeyPixels, Warning::StartTouchesFinish, Warning::OutsideBypass}}},
     {"NoFinishPixels",
      {"#SF#####",
       "#S.....#",
@@ -180,9 +230,9 @@ TEST(MazeAnalysis, CountsKeyAndNearColoursOnThePictureAsPlayed)
     EXPECT_EQ(f.wallPixels, 9 + 2 + 2 + 9);
     EXPECT_EQ(f.startPixels, 1);
     EXPECT_EQ(f.finishPixels, 2);
-    EXPECT_EQ(f.nearWallPixels, 3);
-    EXPECT_EQ(f.nearStartPixels, 1);
-    EXPECT_EQ(f.nearFinishPixels, 0);
+    EXPECT_EQ(f.nearWall.count, 3);
+    EXPECT_EQ(f.nearStart.count, 1);
+    EXPECT_EQ(f.nearFinish.count, 0);
     EXPECT_FALSE(f.keys.defaults);
     EXPECT_EQ(check::colorText(f.keys.finish), "#FF0000");
 }
@@ -197,7 +247,87 @@ TEST(MazeAnalysis, DefaultsAreReportedOnlyWhenAllThreeSamplesAreEqual)
     EXPECT_EQ(a.start, clLime);
     EXPECT_EQ(a.finish, clRed);
     EXPECT_FALSE(b.defaults);
-    EXPECT_EQ(b.start, 0xFF0000u);
+    EXPECT_EQ(b.start, blue);
+}
+
+// Warnings about pixels say where they are: the first three in reading
+// order and how many more.
+TEST(MazeAnalysis, WarningsNameTheirPlaces)
+{
+    const struct {
+        std::vector<std::string> rows;
+        Warning warning;
+        std::string text;
+    } cases[] = {
+        {{"#SF#######",
+          "#S..g...g#",
+          "#g.....gF#",
+          "#....g...#",
+          "##########"},
+         Warning::NearWall,
+         "5 pixels close to the wall colour #000000 but not equal to it, at (4, 1), (8, 1), (1, 2) and 2 more: the "
+         "game treats them as floor (anti-aliased or blurred walls?)"},
+        {{"#SF####",
+          "#sS...#",
+          "#.....#",
+          "#######"},
+         Warning::NearStart, "1 pixel close to the start colour #00FF00 but not equal to it, at (1, 1): they are not start"},
+        {{"#SF####",
+          "#.SF..#",
+          "#.SF..#",
+          "#######"},
+         Warning::StartTouchesFinish,
+         "2 pixels of the start touch finish pixels, at (2, 1), (2, 2): leaving the start straight onto the finish "
+         "does not finish"},
+        {{"#SF#####",
+          ".S.#.F..",
+          "#.######"},
+         Warning::OutsideBypass,
+         "the finish can be reached around the outside of the picture (outside is never wall while a button is "
+         "held) through 3 pixels of open border at (0, 1), (7, 1), (1, 2): close the wall border"},
+        {{"#SF#####",
+          "#S..#..#",
+          "#..#...#",
+          "#.#...F#",
+          "########"},
+         Warning::OnlyThroughCorners,
+         "the finish can be reached only through 2 corner squeezes at (3, 1), (2, 2), where the pointer slips "
+         "diagonally between two wall pixels that touch only at a corner (the pixel named is the upper end of that "
+         "diagonal step): close them by making the walls touch along a side (a diagonal wall two pixels thick)"},
+    };
+    for (const auto& c : cases) {
+        Picture maze = draw(c.rows);
+        const check::KeyColors keys = check::takeKeyColors(maze);
+        const check::MazeFacts f = check::checkMaze(maze, keys);
+        const std::vector<Warning> warnings = check::warningsFor(f);
+        ASSERT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end()) << c.rows[1];
+        EXPECT_EQ(check::warningText(c.warning, f), c.text);
+    }
+}
+
+// White walls on a white background: the top row was left as it was, so
+// the key pixels read white, white, white, and the lime start and red finish
+// drawn on the black lines are walled in by "wall".
+TEST(MazeAnalysis, SaysPlainlyWhenTheKeyPixelsLookUnset)
+{
+    Picture maze = Picture::bitmap(40, 40, clWhite);
+    for (std::int32_t i = 5; i < 35; ++i) {
+        maze.setPixel(i, 5, clBlack);
+        maze.setPixel(i, 34, clBlack);
+        maze.setPixel(5, i, clBlack);
+        maze.setPixel(34, i, clBlack);
+    }
+    for (std::int32_t i = 10; i < 30; ++i)
+        maze.setPixel(20, i, clBlack);
+    maze.setPixel(12, 20, clLime);
+    maze.setPixel(28, 20, clRed);
+    const check::KeyColors keys = check::takeKeyColors(maze);
+    const check::MazeFacts f = check::checkMaze(maze, keys);
+    EXPECT_EQ(check::warningsFor(f), (std::vector<Warning>{Warning::UnsetKeyPixels, Warning::Unreachable}));
+    EXPECT_EQ(check::warningText(Warning::UnsetKeyPixels, f),
+              "the key pixels look unset: the first three pixels of the top row set the wall, start and finish "
+              "colours; here they are #FFFFFF, #FFFFFF, #FFFFFF, and the wall colour covers 91% of the picture: paint "
+              "them in the wall, start and finish colours of the maze");
 }
 
 // The route the checker draws is one the game itself finishes on: played
@@ -269,7 +399,63 @@ struct Plain {
     bool reachable = false;
     std::optional<std::int64_t> length;
     std::optional<std::int32_t> gap;
+    bool reachableWithoutCorners = false;
+    std::int64_t cornerLeaks = 0;
 };
+
+// Corner squeezes the slow way: every diagonal step between two wall pixels
+// touching at a corner, counted when the start reaches it and no way round
+// of at most eight other steps joins its two pixels.
+void plainCorners(const Picture& p, const check::KeyColors& k, Plain& r)
+{
+    const std::int32_t w = p.width();
+    const std::int32_t h = p.height();
+    const auto open = [&](std::int32_t x, std::int32_t y) {
+        return x >= 0 && y >= 0 && x < w && y < h && p.pixel(x, y) != k.wall;
+    };
+    const auto squeeze = [&](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
+        return dx != 0 && dy != 0 && !open(x + dx, y) && !open(x, y + dy) && x + dx >= 0 && x + dx < w
+               && y + dy >= 0 && y + dy < h;
+    };
+    // Steps from the start pixels, or from one pixel, with or without squeezes.
+    const auto distances = [&](std::vector<std::pair<std::int32_t, std::int32_t>> from, bool squeezes) {
+        std::vector<std::int64_t> dist(std::size_t(w * h), -1);
+        for (const auto& [x, y] : from)
+            dist[std::size_t(y * w + x)] = 0;
+        for (std::size_t q = 0; q < from.size(); ++q) {
+            const auto [x, y] = from[q];
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    if (!open(x + dx, y + dy) || (!squeezes && squeeze(x, y, dx, dy)))
+                        continue;
+                    auto& d = dist[std::size_t((y + dy) * w + x + dx)];
+                    if (d < 0) {
+                        d = dist[std::size_t(y * w + x)] + 1;
+                        from.emplace_back(x + dx, y + dy);
+                    }
+                }
+        }
+        return dist;
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> starts;
+    for (std::int32_t i = 0; i < w * h; ++i)
+        if (p.pixel(i % w, i / w) == k.start && open(i % w, i / w))
+            starts.emplace_back(i % w, i / w);
+    const auto withSqueezes = distances(starts, true);
+    const auto without = distances(starts, false);
+    for (std::int32_t i = 0; i < w * h; ++i)
+        if (p.pixel(i % w, i / w) == k.finish && without[std::size_t(i)] >= 0)
+            r.reachableWithoutCorners = true;
+    for (std::int32_t y = 0; y + 1 < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            for (const std::int32_t dx : {-1, 1}) {
+                if (!open(x, y) || !open(x + dx, y + 1) || !squeeze(x, y, dx, 1)
+                    || withSqueezes[std::size_t(y * w + x)] < 0)
+                    continue;
+                const auto round = distances({{x, y}}, false)[std::size_t((y + 1) * w + x + dx)];
+                r.cornerLeaks += round < 0 || round > 8 ? 1 : 0;
+            }
+}
 
 Plain plainCheck(const Picture& p, const check::KeyColors& k)
 {
@@ -321,6 +507,7 @@ Plain plainCheck(const Picture& p, const check::KeyColors& k)
         r.gap = c;
     if (r.reachable && clearance[0] < 0)
         r.gap.reset();
+    plainCorners(p, k, r);
     return r;
 }
 
@@ -331,6 +518,8 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
+    std::int64_t corners = 0;
+    int onlyThroughCorners = 0;
     for (int round = 0; round < 300; ++round) {
         const std::int32_t w = 3 + std::int32_t(next(14));
         const std::int32_t h = 1 + std::int32_t(next(12));
@@ -348,7 +537,14 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
         EXPECT_EQ(f.reachable, plain.reachable);
         EXPECT_EQ(f.routeLength, plain.length);
         EXPECT_EQ(f.narrowestGap, plain.gap);
+        EXPECT_EQ(f.reachableWithoutCorners, plain.reachable && plain.reachableWithoutCorners);
+        EXPECT_EQ(f.cornerLeaks.count, plain.cornerLeaks);
+        corners += plain.cornerLeaks;
+        onlyThroughCorners += plain.reachable && !plain.reachableWithoutCorners ? 1 : 0;
     }
+    // The pictures are random enough to show both kinds of corner case.
+    EXPECT_GT(corners, 0);
+    EXPECT_GT(onlyThroughCorners, 0);
 }
 
 } // namespace

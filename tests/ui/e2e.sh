@@ -3,6 +3,10 @@
 # typing its path into the file dialog, crashes into the wall, goes round it
 # to the finish, reads the status colour from screenshots each time, ends
 # with "Konec" and expects exit code 0 and an untouched home folder.
+# Then three shorter games: one given Qt's own options (not obeyed), run
+# under strace without a runtime folder or a session bus and closed by the
+# window manager's close request; one whose window is destroyed from
+# outside; each must end with exit code 0.
 #   e2e.sh path/to/trulimek
 set -euo pipefail
 program="$(realpath "$1")"
@@ -43,6 +47,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$
 xvfb_pid=$!
 eventually test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
+# The X server, whatever an outer test run chose for Qt.
+export QT_QPA_PLATFORM=xcb
 eventually xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no display $DISPLAY"
 
 python3 "$here/make_maze.py" "$work/maze.bmp"
@@ -53,7 +59,10 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/ru
     "$program" >"$work/program.log" 2>&1 &
 game_pid=$!
 
-window="$(timeout 10 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
+find_window() {
+    window="$(timeout 10 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
+}
+find_window
 
 origin() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -142,15 +151,81 @@ move_to 200 180
 move_to 275 100
 expect_status "$yellow" "at the finish"
 
+# Waits for the game to end; fails unless it ends with exit code 0.
+expect_exit_0() {
+    local rc=0
+    timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the program did not end ($1)"
+    wait "$game_pid" || rc=$?
+    game_pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc ($1)"
+}
+
+nothing_written() {
+    local left
+    left="$(find "$work/home" -mindepth 1)"
+    [ -z "$left" ] || fail "the program wrote: $left ($1)"
+}
+
 # Konec ends the program with exit code 0.
 click_client 212 13
-rc=0
-timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the program did not end"
-wait "$game_pid" || rc=$?
-game_pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
+expect_exit_0 "Konec"
 
 # Nothing written: no settings, no recent files, no dialog state.
-left="$(find "$work/home" -mindepth 1)"
-[ -z "$left" ] || fail "the program wrote: $left"
+nothing_written "Konec"
+
+# Qt's own options are not obeyed; no runtime folder is made, no session bus
+# started, no file or folder created anywhere and no program started (strace
+# sees every process); the window manager's close request ends the game.
+tracing=""
+if strace -f -o /dev/null true 2>/dev/null; then
+    tracing=1
+else
+    echo "e2e: strace cannot trace here; the game without a runtime folder runs untraced" >&2
+fi
+mkdir "$work/tmp"
+(
+    unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+    trace=()
+    [ -z "$tracing" ] || trace=(strace -f -qq -o "$work/strace.log" -e trace=%file,%process)
+    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" LC_ALL=C.UTF-8 \
+        "${trace[@]}" "$program" -qwindowtitle Renamed -qwindowgeometry 400x300+10+10 -platform offscreen \
+        >"$work/program-2.log" 2>&1
+) &
+game_pid=$!
+find_window
+origin
+[ "$wx,$wy,$ww,$wh" = "154,131,244,145" ] || fail "Qt's options obeyed: window at $wx,$wy, $ww x $wh"
+click_client 92 13
+eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog in the traced game"
+# While the dialog is open, the game's window takes no close request: close
+# the dialog the same way first.
+dialog="$(xdotool search --onlyvisible --name '^Open$' | head -n1)"
+python3 "$here/close_window.py" "$dialog"
+gone() { ! xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+eventually gone || fail "the file dialog did not close"
+python3 "$here/close_window.py" "$window"
+expect_exit_0 "the close request"
+nothing_written "the close request"
+[ -z "$(find "$work/tmp" -mindepth 1)" ] || fail "made in TMPDIR: $(find "$work/tmp" -mindepth 1)"
+if [ -n "$tracing" ]; then
+    # A folder or file made (a call that succeeded), a program started or
+    # tried (dbus-launch is looked for along the PATH).
+    calls='mkdir|mkdirat|mknod|mknodat|creat|link|linkat|symlink|symlinkat|rename|renameat|renameat2'
+    made="$(grep -E "^[0-9]+ +($calls)\(" "$work/strace.log" | grep -v '= -1 ' || true)"
+    created="$(grep -E '^[0-9]+ +open(at)?\(.*O_CREAT' "$work/strace.log" | grep -v '= -1 ' || true)"
+    started="$(grep -E '^[0-9]+ +execve\(' "$work/strace.log" | grep -v -F "(\"$program\"" || true)"
+    [ -z "$made$created" ] || fail "the program created: $made$created"
+    [ -z "$started" ] || fail "the program started: $started"
+    grep -q -F "execve(\"$program\"" "$work/strace.log" || fail "strace did not see the game start"
+fi
+
+# A window destroyed from outside ends the game.
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 \
+    "$program" >"$work/program-3.log" 2>&1 &
+game_pid=$!
+find_window
+xdotool windowclose "$window"
+expect_exit_0 "the window destroyed from outside"
+nothing_written "the window destroyed from outside"
+
 echo "e2e: passed ($(ls "$work"/shot-*.png | wc -l) screenshots)"

@@ -4,6 +4,7 @@
 #include "KeyColors.h"
 #include "Picture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -20,6 +21,25 @@ using Point = std::pair<std::int32_t, std::int32_t>;
 // is taken for an anti-aliased or blurred edge: the game treats it as floor.
 inline constexpr int nearColorDistance = 48;
 
+// Where the pixels a warning is about lie: the first few in reading order
+// (row by row from the top, each row from the left), and how many there are.
+struct Places {
+    static constexpr std::size_t kept = 3;
+
+    std::vector<Point> first;
+    std::int64_t count = 0;
+
+    void add(Point p)
+    {
+        if (first.size() < kept)
+            first.push_back(p);
+        ++count;
+    }
+    bool empty() const { return count == 0; }
+
+    bool operator==(const Places&) const = default;
+};
+
 // Everything the checker finds out about one maze as the game plays it.
 struct MazeFacts {
     std::int32_t width = 0;
@@ -30,7 +50,8 @@ struct MazeFacts {
     std::int64_t finishPixels = 0;
 
     // The finish can be reached from the start inside the picture without
-    // touching a wall, in steps to any of the eight neighbours.
+    // touching a wall, in steps to any of the eight neighbours, as the game
+    // lets the pointer go.
     bool reachable = false;
     // Steps of the shortest such route, from its start pixel to its finish pixel.
     std::optional<std::int64_t> routeLength;
@@ -40,13 +61,28 @@ struct MazeFacts {
     // there is no route, or no wall at all.
     std::optional<std::int32_t> narrowestGap;
 
-    bool startTouchesFinish = false;
+    // Corner squeezes: diagonal steps between two wall pixels that touch only
+    // at a corner. The game's sweep of such a step reads neither of them, so
+    // the pointer slips through the wall there. Counted are those the pointer
+    // can reach from the start, except where the way round without them is a
+    // few steps (past a bit of wall in open floor); each is named by the
+    // upper of its two pixels.
+    Places cornerLeaks;
+    // The finish can be reached without any corner squeeze.
+    bool reachableWithoutCorners = false;
+
+    // Start pixels with a finish pixel among their eight neighbours.
+    Places startTouchingFinish;
     // The start and the finish both connect to the outside of the picture,
     // where nothing is wall while a button is held.
     bool outsideBypass = false;
-    std::int64_t nearWallPixels = 0;
-    std::int64_t nearStartPixels = 0;
-    std::int64_t nearFinishPixels = 0;
+    // The open pixels on the picture's edge through which they connect.
+    Places borderGaps;
+
+    // Pixels close to a key colour but not equal to it.
+    Places nearWall;
+    Places nearStart;
+    Places nearFinish;
 
     // The shortest route, start pixel first; filled only when asked for.
     std::vector<Point> route;
@@ -54,20 +90,46 @@ struct MazeFacts {
     bool operator==(const MazeFacts&) const = default;
 };
 
-// The warnings an author needs, in the order they are reported.
+// The warnings an author needs, in the order they are reported. Each makes
+// the checker's exit status 1.
 enum class Warning {
+    UnsetKeyPixels,
     NoStart,
     NoFinish,
     StartIsFinish,
     StartIsWall,
     FinishIsWall,
     Unreachable,
+    OnlyThroughCorners,
+    CornerLeak,
     StartTouchesFinish,
     OutsideBypass,
+    LossySave,
     NearWall,
     NearStart,
     NearFinish,
+    LargerThanScreen,
 };
+
+// Remarks that are worth knowing but need no change.
+enum class Note {
+    LargerThanSmallScreen,
+};
+
+// The screens the game's window is measured against, and what the window
+// adds to the maze: the 25-pixel strip above it and the nominal frame the
+// game sizes its window with (6 pixels across, 25 down).
+struct ScreenSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+inline constexpr ScreenSize usualScreen{1920, 1080};
+inline constexpr ScreenSize smallScreen{1366, 768};
+inline constexpr std::int32_t windowExtraWidth = 6;
+inline constexpr std::int32_t windowExtraHeight = 25 + 25;
+
+// The game's window for a maze of this size fits the screen.
+bool fitsScreen(std::int32_t width, std::int32_t height, ScreenSize screen);
 
 // Reads the key colours from a freshly loaded picture the way the Open
 // command does and paints the key pixels over. Throws EInvalidOperation on a
@@ -79,6 +141,15 @@ KeyColors takeKeyColors(Picture& picture);
 MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute = false);
 
 std::vector<Warning> warningsFor(const MazeFacts& facts);
+std::vector<Note> notesFor(const MazeFacts& facts);
+
+// The key pixels were probably never set: the picture's background or its
+// border was taken for a key colour.
+bool keyPixelsLookUnset(const MazeFacts& facts);
+
+// Many pixels near the key colours: the signature of lossy compression or
+// anti-aliasing rather than of a few stray pixels.
+bool looksLossy(const MazeFacts& facts);
 
 int maxChannelDistance(TColor a, TColor b);
 

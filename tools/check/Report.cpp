@@ -14,6 +14,23 @@ std::string pixels(std::int64_t count)
     return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
 }
 
+std::string pointText(const Point& p)
+{
+    return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")";
+}
+
+// "at (149, 54), (150, 54), (151, 54) and 12 more"
+std::string placesText(const Places& places)
+{
+    std::string text = "at ";
+    for (std::size_t i = 0; i < places.first.size(); ++i)
+        text += (i == 0 ? "" : ", ") + pointText(places.first[i]);
+    const std::int64_t more = places.count - std::int64_t(places.first.size());
+    if (more > 0)
+        text += " and " + std::to_string(more) + " more";
+    return text;
+}
+
 nlohmann::ordered_json colorJson(TColor color)
 {
     if (color == clInvalid)
@@ -27,6 +44,71 @@ nlohmann::ordered_json optionalJson(const std::optional<T>& value)
     if (!value)
         return nullptr;
     return *value;
+}
+
+std::string windowSize(const MazeFacts& f)
+{
+    return std::to_string(std::int64_t{f.width} + windowExtraWidth) + " x "
+           + std::to_string(std::int64_t{f.height} + windowExtraHeight) + " pixels";
+}
+
+std::string screenText(ScreenSize s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
+
+std::string percentOf(std::int64_t count, const MazeFacts& f)
+{
+    return std::to_string(count * 100 / (std::int64_t{f.width} * f.height)) + "% of the picture";
+}
+
+std::string unsetKeysText(const MazeFacts& f)
+{
+    const KeyColors& k = f.keys;
+    // The samples as drawn: with the defaults in, all three were the wall's.
+    const TColor start = k.defaults ? k.wall : k.start;
+    const TColor finish = k.defaults ? k.wall : k.finish;
+    std::string text = "the key pixels look unset: the first three pixels of the top row set the wall, start and "
+                       "finish colours; here they are "
+                       + colorText(k.wall) + ", " + colorText(start) + ", " + colorText(finish);
+    const std::int64_t total = std::int64_t{f.width} * f.height;
+    if (k.defaults && (f.startPixels == 0 || f.finishPixels == 0))
+        text += ", all equal, so the start must be pure green " + colorText(clLime) + " and the finish pure red "
+                + colorText(clRed) + ", and the picture has no " + (f.startPixels == 0 ? "green" : "red");
+    else if (f.wallPixels * 2 > total)
+        text += ", and the wall colour covers " + percentOf(f.wallPixels, f);
+    else if (f.startPixels * 2 > total)
+        text += ", and the start colour covers " + percentOf(f.startPixels, f);
+    else
+        text += ", and the finish colour covers " + percentOf(f.finishPixels, f);
+    return text + ": paint them in the wall, start and finish colours of the maze";
+}
+
+std::string cornerText(const MazeFacts& f)
+{
+    const std::int64_t n = f.cornerLeaks.count;
+    return std::to_string(n) + (n == 1 ? " corner squeeze " : " corner squeezes ") + placesText(f.cornerLeaks)
+           + ", where the pointer slips diagonally between two wall pixels that touch only at a corner (the "
+             "pixel named is the upper end of that diagonal step)";
+}
+
+const Places* placesOf(Warning warning, const MazeFacts& f)
+{
+    switch (warning) {
+    case Warning::OnlyThroughCorners:
+    case Warning::CornerLeak: return &f.cornerLeaks;
+    case Warning::StartTouchesFinish: return &f.startTouchingFinish;
+    case Warning::OutsideBypass: return &f.borderGaps;
+    case Warning::NearWall: return &f.nearWall;
+    case Warning::NearStart: return &f.nearStart;
+    case Warning::NearFinish: return &f.nearFinish;
+    default: return nullptr;
+    }
+}
+
+nlohmann::ordered_json placesJson(const Places& places)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Point& p : places.first)
+        list.push_back({{"x", p.first}, {"y", p.second}});
+    return list;
 }
 
 } // namespace
@@ -44,17 +126,30 @@ std::string colorText(TColor color)
 std::string_view warningCode(Warning warning)
 {
     switch (warning) {
+    case Warning::UnsetKeyPixels: return "unset-key-pixels";
     case Warning::NoStart: return "no-start";
     case Warning::NoFinish: return "no-finish";
     case Warning::StartIsFinish: return "start-is-finish";
     case Warning::StartIsWall: return "start-is-wall";
     case Warning::FinishIsWall: return "finish-is-wall";
     case Warning::Unreachable: return "unreachable";
+    case Warning::OnlyThroughCorners: return "only-through-corner-squeezes";
+    case Warning::CornerLeak: return "corner-squeeze";
     case Warning::StartTouchesFinish: return "start-touches-finish";
     case Warning::OutsideBypass: return "outside-bypass";
+    case Warning::LossySave: return "lossy-save";
     case Warning::NearWall: return "near-wall-colour";
     case Warning::NearStart: return "near-start-colour";
     case Warning::NearFinish: return "near-finish-colour";
+    case Warning::LargerThanScreen: return "larger-than-screen";
+    }
+    return "unknown";
+}
+
+std::string_view noteCode(Note note)
+{
+    switch (note) {
+    case Note::LargerThanSmallScreen: return "larger-than-small-screen";
     }
     return "unknown";
 }
@@ -62,6 +157,8 @@ std::string_view warningCode(Warning warning)
 std::string warningText(Warning warning, const MazeFacts& f)
 {
     switch (warning) {
+    case Warning::UnsetKeyPixels:
+        return unsetKeysText(f);
     case Warning::NoStart:
         if (f.keys.start == clInvalid)
             return std::string(narrow) + ": the start is every place outside it";
@@ -78,20 +175,49 @@ std::string warningText(Warning warning, const MazeFacts& f)
         return "the finish colour equals the wall colour: touching the finish is a crash";
     case Warning::Unreachable:
         return "the finish cannot be reached from the start without touching a wall";
+    case Warning::OnlyThroughCorners:
+        return "the finish can be reached only through " + cornerText(f)
+               + ": close them by making the walls touch along a side (a diagonal wall two pixels thick)";
+    case Warning::CornerLeak:
+        return cornerText(f) + (f.reachable ? "; the finish can be reached without them too" : "")
+               + ": close them by making the walls touch along a side (a diagonal wall two pixels thick)";
     case Warning::StartTouchesFinish:
-        return "start pixels touch finish pixels: leaving the start straight onto the finish does not finish";
+        return pixels(f.startTouchingFinish.count) + " of the start touch finish pixels, "
+               + placesText(f.startTouchingFinish) + ": leaving the start straight onto the finish does not finish";
     case Warning::OutsideBypass:
         return "the finish can be reached around the outside of the picture (outside is never wall while a "
-               "button is held): close the wall border";
+               "button is held) through "
+               + pixels(f.borderGaps.count) + " of open border " + placesText(f.borderGaps)
+               + ": close the wall border";
+    case Warning::LossySave:
+        return pixels(f.nearWall.count + f.nearStart.count + f.nearFinish.count)
+               + " are close to a key colour but not equal to it: the maze was probably saved with lossy "
+                 "compression (JPEG) or drawn with anti-aliasing; switch off smoothing and anti-aliasing, paint "
+                 "the walls, start and finish again in their exact colours, and save as BMP, never by way of JPEG";
     case Warning::NearWall:
-        return pixels(f.nearWallPixels) + " close to the wall colour " + colorText(f.keys.wall)
-               + " but not equal to it: the game treats them as floor (anti-aliased or blurred walls?)";
+        return pixels(f.nearWall.count) + " close to the wall colour " + colorText(f.keys.wall)
+               + " but not equal to it, " + placesText(f.nearWall)
+               + ": the game treats them as floor (anti-aliased or blurred walls?)";
     case Warning::NearStart:
-        return pixels(f.nearStartPixels) + " close to the start colour " + colorText(f.keys.start)
-               + " but not equal to it: they are not start";
+        return pixels(f.nearStart.count) + " close to the start colour " + colorText(f.keys.start)
+               + " but not equal to it, " + placesText(f.nearStart) + ": they are not start";
     case Warning::NearFinish:
-        return pixels(f.nearFinishPixels) + " close to the finish colour " + colorText(f.keys.finish)
-               + " but not equal to it: they are not finish";
+        return pixels(f.nearFinish.count) + " close to the finish colour " + colorText(f.keys.finish)
+               + " but not equal to it, " + placesText(f.nearFinish) + ": they are not finish";
+    case Warning::LargerThanScreen:
+        return "the game's window for this maze would be " + windowSize(f)
+               + " (the maze, the 25-pixel strip and a 6 x 25 frame), larger than a " + screenText(usualScreen)
+               + " screen: the game shows only the maze's top-left part";
+    }
+    return {};
+}
+
+std::string noteText(Note note, const MazeFacts& f)
+{
+    switch (note) {
+    case Note::LargerThanSmallScreen:
+        return "the game's window for this maze would be " + windowSize(f) + ", larger than a "
+               + screenText(smallScreen) + " screen, where the game shows only the maze's top-left part";
     }
     return {};
 }
@@ -110,11 +236,16 @@ void printReport(std::ostream& out, const std::string& file, const MazeFacts& f)
             out << "widest route's narrowest gap " << *f.narrowestGap << " px from a wall\n";
         else
             out << "no wall anywhere\n";
+        if (!f.cornerLeaks.empty())
+            out << "  without corner squeezes: finish " << (f.reachableWithoutCorners ? "reachable" : "not reachable")
+                << '\n';
     } else {
         out << "  finish not reachable\n";
     }
     for (const Warning w : warningsFor(f))
         out << "  warning: " << warningText(w, f) << '\n';
+    for (const Note n : notesFor(f))
+        out << "  note: " << noteText(n, f) << '\n';
     if (clean(f))
         out << "  playable, no warnings\n";
 }
@@ -122,12 +253,22 @@ void printReport(std::ostream& out, const std::string& file, const MazeFacts& f)
 nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
 {
     nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
-    for (const Warning w : warningsFor(f))
-        warnings.push_back({{"code", warningCode(w)}, {"message", warningText(w, f)}});
+    for (const Warning w : warningsFor(f)) {
+        nlohmann::ordered_json item = {{"code", warningCode(w)}, {"message", warningText(w, f)}};
+        if (const Places* places = placesOf(w, f)) {
+            item["places"] = placesJson(*places);
+            item["placeCount"] = places->count;
+        }
+        warnings.push_back(item);
+    }
+    nlohmann::ordered_json notes = nlohmann::ordered_json::array();
+    for (const Note n : notesFor(f))
+        notes.push_back({{"code", noteCode(n)}, {"message", noteText(n, f)}});
     return {
         {"file", file},
         {"width", f.width},
         {"height", f.height},
+        {"window", {{"width", std::int64_t{f.width} + windowExtraWidth}, {"height", std::int64_t{f.height} + windowExtraHeight}}},
         {"wallColor", colorJson(f.keys.wall)},
         {"startColor", colorJson(f.keys.start)},
         {"finishColor", colorJson(f.keys.finish)},
@@ -135,14 +276,18 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
         {"wallPixels", f.wallPixels},
         {"startPixels", f.startPixels},
         {"finishPixels", f.finishPixels},
-        {"nearColorPixels", {{"wall", f.nearWallPixels}, {"start", f.nearStartPixels}, {"finish", f.nearFinishPixels}}},
+        {"nearColorPixels", {{"wall", f.nearWall.count}, {"start", f.nearStart.count}, {"finish", f.nearFinish.count}}},
         {"reachable", f.reachable},
+        {"reachableWithoutCornerSqueezes", f.reachableWithoutCorners},
+        {"cornerSqueezes", f.cornerLeaks.count},
         {"routeLength", optionalJson(f.routeLength)},
         {"narrowestGap", optionalJson(f.narrowestGap)},
-        {"startTouchesFinish", f.startTouchesFinish},
+        {"startTouchesFinish", !f.startTouchingFinish.empty()},
         {"outsideBypass", f.outsideBypass},
+        // The same verdict as the text's "playable, no warnings".
         {"playable", clean(f)},
         {"warnings", warnings},
+        {"notes", notes},
     };
 }
 

@@ -17,8 +17,10 @@ std::string colorText(TColor color);
 // A short stable name for scripts, and the sentence for people.
 std::string_view warningCode(Warning warning);
 std::string warningText(Warning warning, const MazeFacts& facts);
+std::string_view noteCode(Note note);
+std::string noteText(Note note, const MazeFacts& facts);
 
-// Every problem or warning makes the run end with status 1.
+// Every problem or warning makes the run end with status 1; notes do not.
 inline bool clean(const MazeFacts& facts) { return warningsFor(facts).empty(); }
 
 void printReport(std::ostream& out, const std::string& file, const MazeFacts& facts);
