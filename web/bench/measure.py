@@ -8,7 +8,8 @@
   (module compiled, window drawn), in headless Chromium served from
   127.0.0.1 with the cache off, median and range over LOADS loads (default 25);
 - the decode time of a 4096 x 4096 24-bit maze in the page's own module
-  (the Open command on bytes already in memory), median of 15, and the same
+  (the Open command on bytes already in memory), median of 15 (after the
+  first, the module reuses the memory the last picture freed), and the same
   under Node (build-web/bin/bench_decode_web.js), to set beside the native
   reader's bench/decode figure.
 """
@@ -45,8 +46,9 @@ for (let i = 0; i < 15; ++i) {
     times.push(performance.now() - start);
     if (failed) return "failed: " + UTF8ToString(_trulimekMessage());
 }
+const first = times[0];
 times.sort((a, b) => a - b);
-return times;
+return [first, times];
 """
 
 
@@ -83,8 +85,10 @@ def first_frames(site, loads):
             if isinstance(times, str):
                 print("decode in Chromium:", times)
             else:
-                print("decode 4096x4096 24-bit in Chromium: median %.1f ms, fastest %.1f ms over %d runs"
-                      % (statistics.median(times), times[0], len(times)))
+                first, times = times
+                print("decode 4096x4096 24-bit in Chromium: median %.1f ms, fastest %.1f ms over %d runs;"
+                      " the first, which grows the module's memory, %.1f ms"
+                      % (statistics.median(times), times[0], len(times), first))
         finally:
             h.quit(driver)
 
