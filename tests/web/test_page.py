@@ -18,7 +18,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as h  # noqa: E402
 
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 BUILD = None
@@ -62,6 +64,9 @@ class Browser(unittest.TestCase):
     def setUpClass(cls):
         cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
         for name, data in cls.mazes().items():
+            if data is None:  # a folder where a file is expected
+                os.mkdir(os.path.join(cls.files, name))
+                continue
             with open(os.path.join(cls.files, name), "wb") as f:
                 f.write(data)
         cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
@@ -160,6 +165,7 @@ class Page(Browser):
             "huge.bmp": bmp_header_only(20000, 20000),
             "empty.bmp": b"",
             "icon.ico": h.TINY_ICON,
+            "folder.bmp": None,
         }
 
     # ---- the window
@@ -189,6 +195,13 @@ class Page(Browser):
         self.assertEqual(texts, ["Otevřít", "Nápověda", "Konec"])
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
         self.assertEqual(font, ["11px", "center"])
+        # Tab goes through the buttons in order.
+        self.driver.find_element("id", "Button1").send_keys("")
+        order = []
+        for _ in range(3):
+            order.append(self.js("return document.activeElement.id"))
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(order, ["Button1", "Button2", "Button3"])
         # Before a maze is opened, moves do nothing.
         self.pointer((10, 10), (200, 100))
         self.assertEqual(self.status(), ("0.0", WHITE))
@@ -242,6 +255,16 @@ class Page(Browser):
         self.pointer((30, 10), (25, 12))
         self.assertEqual(self.status(), (caption, YELLOW))
 
+    def test_moves_before_the_first_tick_do_not_restart_the_stopwatch(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.js("window.timerCalls = []; const set = window.setInterval, clear = window.clearInterval;"
+                "window.setInterval = (f, ms) => { timerCalls.push('set ' + ms); return set(f, ms); };"
+                "window.clearInterval = (id) => { timerCalls.push('clear'); return clear(id); };")
+        self.pointer((3, 9), *[(6 + i % 3, 12) for i in range(30)])
+        self.assertEqual(self.js("return timerCalls"), ["set 100"])
+        self.wait_for_tick()
+
     def test_left_button_tracks_outside_the_maze_and_right_does_not(self):
         for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, ("CHYBA", AQUA))):
             with self.subTest(button=button):
@@ -289,6 +312,8 @@ class Page(Browser):
             ("broken.bmp", "Bitmap image is not valid"),
             ("short.bmp", "Stream read error"),
             ("huge.bmp", OUT_OF_MEMORY),
+            # The browser cannot read a folder; it gives the name, not the path.
+            ("folder.bmp", "Cannot open file folder.bmp"),
         ]
         for name, message in cases:
             with self.subTest(name=name):
