@@ -362,6 +362,17 @@ class Page(Browser):
         self.assertTrue(self.driver.find_element("id", "Ended").is_displayed())
         self.assertFalse(self.timer_on())
 
+    def test_end_closes_a_window_the_page_was_opened_in(self):
+        self.load()
+        first = self.driver.current_window_handle
+        self.js("window.open(location.href, '_blank', 'popup')")
+        second = [w for w in self.driver.window_handles if w != first][0]
+        self.driver.switch_to.window(second)
+        h.wait_ready(self.driver)
+        self.driver.find_element("id", "Button3").click()
+        WebDriverWait(self.driver, 10).until(lambda d: second not in d.window_handles)
+        self.driver.switch_to.window(first)
+
     # ---- what the page asks of the network
 
     def test_only_its_own_files_from_its_own_server(self):

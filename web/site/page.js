@@ -131,6 +131,7 @@
         return scale;
     }
     function draw() {
+        drawnAt = window.devicePixelRatio;
         const scale = layout();
         const ctx = image.getContext("2d");
         ctx.imageSmoothingEnabled = false;
@@ -154,6 +155,13 @@
         }
         // A metafile draws nothing: the window's face shows through.
     }
+    // Zooming or moving to another screen changes the density: the backing
+    // store follows.
+    let drawnAt = window.devicePixelRatio;
+    window.addEventListener("resize", () => {
+        if (ready && !ended && window.devicePixelRatio !== drawnAt)
+            draw();
+    });
     async function decodeIcon() {
         iconBitmap = null;
         if (_trulimekPictureKind() !== 1)
