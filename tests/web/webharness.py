@@ -58,7 +58,7 @@ def chromium(scale=None):
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--user-data-dir=" + profile, "--window-size=800,600",
+                "--user-data-dir=" + profile, "--window-size=800,600", "--disable-dev-shm-usage",
                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"):
         options.add_argument(arg)
     if scale:
