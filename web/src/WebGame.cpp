@@ -131,11 +131,12 @@ EMSCRIPTEN_KEEPALIVE int trulimekChooseReader(const char* fileName)
 // waiting, when the memory cannot be had.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(double size)
 {
-    // A picture file's offsets are 32-bit: nothing beyond 4 GiB is a picture,
-    // and no buffer is taken for it.
+    // 32-bit memory holds less than 4 GiB, so a file of that size or more
+    // is refused before any buffer is asked for (and before its size is
+    // converted to a size_t it would not fit).
     constexpr double largestFile = 4294967296.0;
     std::uint8_t* buffer = nullptr;
-    if (size >= 0 && size <= largestFile)
+    if (size >= 0 && size < largestFile)
         buffer = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(size), 1)));
     if (!buffer)
         lastMessage = std::string(messages::outOfMemory);
