@@ -56,9 +56,9 @@ void encodeBmp24(const Picture& picture, Put&& put)
     for (std::uint32_t y = height; y-- > 0;) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const TColor c = picture.pixel(std::int32_t(x), std::int32_t(y));
-            row[3 * x] = std::uint8_t(c >> 16);
-            row[3 * x + 1] = std::uint8_t(c >> 8);
-            row[3 * x + 2] = std::uint8_t(c);
+            row[3 * x] = blue(c);
+            row[3 * x + 1] = green(c);
+            row[3 * x + 2] = red(c);
         }
         put(row.data(), row.size());
     }

@@ -224,7 +224,8 @@ TOpenDialog::TOpenDialog(QObject* parent) : QObject(parent) {}
 
 QString TOpenDialog::installedSamplesFolder()
 {
-    // The program in <prefix>/bin, the mazes in <prefix>/share/trulimek/mazes.
+    // The program in <prefix>/games (or bin), the mazes in
+    // <prefix>/share/trulimek/mazes.
     const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/trulimek/mazes"));
     return folder.isDir() ? folder.canonicalFilePath() : QString();
 }

@@ -15,8 +15,6 @@ namespace {
 
 using check::Warning;
 
-constexpr TColor blue = 0xFF0000;
-
 // A maze drawn in characters, top row first: '#' black, 'S' lime, 'F' red,
 // '.' white, 'g' a dark grey a paint program's smoothing would leave beside
 // black, 's' a green just off lime, 'B' blue, 'b' navy, 'y' yellow.
@@ -30,10 +28,10 @@ Picture draw(const std::vector<std::string>& rows)
             case '#': c = clBlack; break;
             case 'S': c = clLime; break;
             case 'F': c = clRed; break;
-            case 'g': c = 0x181818; break;
-            case 's': c = 0x10F010; break;
-            case 'B': c = blue; break;
-            case 'b': c = 0x800000; break;
+            case 'g': c = rgb(0x18, 0x18, 0x18); break;
+            case 's': c = rgb(0x10, 0xF0, 0x10); break;
+            case 'B': c = clBlue; break;
+            case 'b': c = rgb(0, 0, 0x80); break;
             case 'y': c = clYellow; break;
             default: break;
             }
@@ -247,7 +245,7 @@ TEST(MazeAnalysis, DefaultsAreReportedOnlyWhenAllThreeSamplesAreEqual)
     EXPECT_EQ(a.start, clLime);
     EXPECT_EQ(a.finish, clRed);
     EXPECT_FALSE(b.defaults);
-    EXPECT_EQ(b.start, blue);
+    EXPECT_EQ(b.start, clBlue);
 }
 
 // Warnings about pixels say where they are: the first three in reading
@@ -368,8 +366,8 @@ TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
 {
     const check::KeyColors keySets[] = {
         {clBlack, clLime, clRed, false},
-        {0xFF00FF, 0xFFFF00, 0x0080FF, false}, // the first three choices taken
-        {0xF010F0, 0xF0F010, 0x1080F0, false}, // and colours close to them
+        {rgb(0xFF, 0, 0xFF), clAqua, rgb(0xFF, 0x80, 0), false}, // the first three choices taken
+        {rgb(0xF0, 0x10, 0xF0), rgb(0x10, 0xF0, 0xF0), rgb(0xF0, 0x80, 0x10), false}, // and colours close to them
     };
     for (const auto& keys : keySets) {
         const TColor c = check::routeColor(keys);

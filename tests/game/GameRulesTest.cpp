@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -282,59 +283,65 @@ TEST(ExampleMaze, KeyPixelsAreWallAfterOpening)
         EXPECT_EQ(game.picture().pixel(x, 0), clBlack);
 }
 
-// A maze whose start area touches its finish area: leaving the start onto
-// the finish starts the run, the next finish event ends it.
-TEST(Games, LeavingTheStartStraightOntoTheFinish)
+// Small mazes drawn for one rule each, played from their opening.
+struct DrawnGame {
+    const char* name;
+    std::function<Picture()> maze;
+    GameState opened; // the key colours it opens with
+    std::vector<Step> steps;
+};
+
+class Games : public testing::TestWithParam<DrawnGame> {};
+
+TEST_P(Games, Play)
 {
-    Picture p = Picture::bitmap(10, 5, clWhite);
-    p.setPixel(0, 0, clBlack);
-    p.setPixel(1, 0, clLime);
-    p.setPixel(2, 0, clRed);
-    for (int y = 1; y < 5; ++y) {
-        p.setPixel(4, y, clLime);
-        p.setPixel(5, y, clRed);
-    }
-    HeadlessGame game(std::move(p));
-    play(game, {move(4, 2, ready(4, 2)), move(5, 2, running("0.0", 0, 4, 2)), move(5, 3, finished("0.0", 5, 3))});
+    const DrawnGame& g = GetParam();
+    HeadlessGame game(g.maze());
+    EXPECT_EQ(game.state, g.opened);
+    play(game, g.steps);
 }
 
-TEST(Games, StartEqualToFinishNeverFinishes)
-{
-    Picture p = Picture::bitmap(10, 5, clWhite);
-    p.setPixel(0, 0, clBlack);
-    p.setPixel(1, 0, clLime);
-    p.setPixel(2, 0, clLime);
-    for (int y = 2; y < 5; ++y)
-        p.setPixel(8, y, clLime);
-    HeadlessGame game(std::move(p));
-    play(game, {move(8, 3, ready(8, 3)), move(5, 3, running("0.0", 0, 8, 3)), tick(), move(8, 4, ready(8, 4))});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Drawn, Games,
+    testing::Values(
+        // The start area touches the finish area: leaving the start onto the
+        // finish starts the run, the next finish event ends it.
+        DrawnGame{"LeavingTheStartStraightOntoTheFinish",
+                  [] {
+                      return drawPicture({"#SF.......",
+                                          "....SF....",
+                                          "....SF....",
+                                          "....SF....",
+                                          "....SF...."});
+                  },
+                  {.WallColor = clBlack, .StartColor = clLime, .FinishColor = clRed},
+                  {move(4, 2, ready(4, 2)), move(5, 2, running("0.0", 0, 4, 2)), move(5, 3, finished("0.0", 5, 3))}},
+        DrawnGame{"StartEqualToFinishNeverFinishes",
+                  [] {
+                      return drawPicture({"#SS.......",
+                                          "..........",
+                                          "........S.",
+                                          "........S.",
+                                          "........S."});
+                  },
+                  {.WallColor = clBlack, .StartColor = clLime, .FinishColor = clLime},
+                  {move(8, 3, ready(8, 3)), move(5, 3, running("0.0", 0, 8, 3)), tick(), move(8, 4, ready(8, 4))}},
+        // Narrow pictures: the missing key pixels read as the outside value,
+        // so the outside itself becomes finish (2 wide) or start and finish
+        // (1 wide).
+        DrawnGame{"TwoPixelsWideFinishesOutsideThePicture",
+                  [] { return drawPicture({"#S", "", "", "", "", ".S", "", "", "", ""}); },
+                  {.WallColor = clBlack, .StartColor = clLime, .FinishColor = clInvalid},
+                  {move(1, 5, ready(1, 5)), move(1, 6, running("0.0", 0, 1, 5)), tick(),
+                   move(5, 6, finished("0.1", 5, 6))}},
+        DrawnGame{"OnePixelWideMakesTheOutsideTheStart",
+                  [] { return drawPicture({"#", "", "", "", "", "", "", "", "", ""}); },
+                  {.WallColor = clBlack, .StartColor = clInvalid, .FinishColor = clInvalid},
+                  {move(0, 5, running("0.0", 0, 0, 0)), tick(), move(3, 5, ready(3, 5)),
+                   move(-2, 1, ready(-2, 1))}}),
+    [](const testing::TestParamInfo<DrawnGame>& info) { return info.param.name; });
 
-// Narrow pictures: the missing key pixels read as the outside value, so the
-// outside itself becomes finish (2 wide) or start and finish (1 wide).
-TEST(Games, TwoPixelsWideFinishesOutsideThePicture)
-{
-    Picture p = Picture::bitmap(2, 10, clWhite);
-    p.setPixel(0, 0, clBlack);
-    p.setPixel(1, 0, clLime);
-    p.setPixel(1, 5, clLime);
-    HeadlessGame game(std::move(p));
-    EXPECT_EQ(game.state.FinishColor, clInvalid);
-    play(game, {move(1, 5, ready(1, 5)), move(1, 6, running("0.0", 0, 1, 5)), tick(),
-                move(5, 6, finished("0.1", 5, 6))});
-}
-
-TEST(Games, OnePixelWideMakesTheOutsideTheStart)
-{
-    Picture p = Picture::bitmap(1, 10, clWhite);
-    p.setPixel(0, 0, clBlack);
-    HeadlessGame game(std::move(p));
-    EXPECT_EQ(game.state.StartColor, clInvalid);
-    EXPECT_EQ(game.state.FinishColor, clInvalid);
-    play(game, {move(0, 5, running("0.0", 0, 0, 0)), tick(), move(3, 5, ready(3, 5)), move(-2, 1, ready(-2, 1))});
-}
-
-TEST(Games, MovesBeforeAnyMazeAreIgnored)
+TEST(GamesWithoutAMaze, MovesBeforeAnyMazeAreIgnored)
 {
     HeadlessGame game;
     game.move(5, 5);
@@ -344,7 +351,7 @@ TEST(Games, MovesBeforeAnyMazeAreIgnored)
 
 // A picture that is no bitmap fails at the event's first read, and the event
 // changes nothing.
-TEST(Games, EventOnAPictureWithoutPixelsFailsAndChangesNothing)
+TEST(GamesWithoutAMaze, EventOnAPictureWithoutPixelsFailsAndChangesNothing)
 {
     HeadlessGame game(exampleMaze());
     play(game, {move(3, 9), move(6, 9), tick()});

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr TColor blue = 0xFF0000;
-constexpr TColor green = 0x00FF00;
-
 struct KeyCase {
     const char* name;
     std::int32_t width;
@@ -52,17 +49,17 @@ TEST_P(KeyColors, ReadHideAndDefault)
 INSTANTIATE_TEST_SUITE_P(
     Samples, KeyColors,
     testing::Values(
-        KeyCase{"BlackGreenRed", 5, {clBlack, green, clRed},
-                {.WallColor = clBlack, .StartColor = green, .FinishColor = clRed}, false,
+        KeyCase{"BlackGreenRed", 5, {clBlack, clLime, clRed},
+                {.WallColor = clBlack, .StartColor = clLime, .FinishColor = clRed}, false,
                 {clBlack, clBlack, clBlack, clWhite, clWhite}},
-        KeyCase{"AllBlueTakesTheDefaults", 4, {blue, blue, blue},
-                {.WallColor = blue, .StartColor = clLime, .FinishColor = clRed}, true, {blue, blue, blue, clWhite}},
-        KeyCase{"BlueBlueWhiteNoDefault", 3, {blue, blue, clWhite},
-                {.WallColor = blue, .StartColor = blue, .FinishColor = clWhite}, false, {blue, blue, blue}},
-        KeyCase{"WhiteBlueBlueNoDefault", 3, {clWhite, blue, blue},
-                {.WallColor = clWhite, .StartColor = blue, .FinishColor = blue}, false, {clWhite, clWhite, clWhite}},
-        KeyCase{"TwoWideFinishIsOutside", 2, {clBlack, green},
-                {.WallColor = clBlack, .StartColor = green, .FinishColor = clInvalid}, false, {clBlack, clBlack}},
+        KeyCase{"AllBlueTakesTheDefaults", 4, {clBlue, clBlue, clBlue},
+                {.WallColor = clBlue, .StartColor = clLime, .FinishColor = clRed}, true, {clBlue, clBlue, clBlue, clWhite}},
+        KeyCase{"BlueBlueWhiteNoDefault", 3, {clBlue, clBlue, clWhite},
+                {.WallColor = clBlue, .StartColor = clBlue, .FinishColor = clWhite}, false, {clBlue, clBlue, clBlue}},
+        KeyCase{"WhiteBlueBlueNoDefault", 3, {clWhite, clBlue, clBlue},
+                {.WallColor = clWhite, .StartColor = clBlue, .FinishColor = clBlue}, false, {clWhite, clWhite, clWhite}},
+        KeyCase{"TwoWideFinishIsOutside", 2, {clBlack, clLime},
+                {.WallColor = clBlack, .StartColor = clLime, .FinishColor = clInvalid}, false, {clBlack, clBlack}},
         KeyCase{"OneWideStartAndFinishOutside", 1, {clBlack},
                 {.WallColor = clBlack, .StartColor = clInvalid, .FinishColor = clInvalid}, false, {clBlack}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
@@ -99,7 +96,7 @@ TEST(KeyColorsEdge, SameFileOpenedTwiceGivesTheSameColours)
 {
     Picture maze = Picture::bitmap(8, 4, clWhite);
     maze.setPixel(0, 0, clBlack);
-    maze.setPixel(1, 0, green);
+    maze.setPixel(1, 0, clLime);
     maze.setPixel(2, 0, clRed);
     const auto path = std::filesystem::temp_directory_path() / ("trulimek-twice-" + std::to_string(::getpid()) + ".bmp");
     writeFile(path.string(), bmp24Bytes(maze));
@@ -112,7 +109,7 @@ TEST(KeyColorsEdge, SameFileOpenedTwiceGivesTheSameColours)
     readKeyColors(second, twice);
     std::filesystem::remove(path);
 
-    EXPECT_EQ(first, (GameState{.WallColor = clBlack, .StartColor = green, .FinishColor = clRed}));
+    EXPECT_EQ(first, (GameState{.WallColor = clBlack, .StartColor = clLime, .FinishColor = clRed}));
     EXPECT_EQ(second, first);
 }
 

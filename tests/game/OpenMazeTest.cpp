@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TColor blue = 0xFF0000;
-
 // Records each call of the Open command on its host, with the wall colour the
 // game state held at that moment, so the order is seen against the key read.
 class RecordingHost final : public MazeHost {
@@ -76,7 +74,7 @@ TEST_P(OpenMaze, ReplacesFitsReadsThenEnables)
 Picture blueBlackRed()
 {
     Picture p = Picture::bitmap(5, 4, clWhite);
-    p.setPixel(0, 0, blue);
+    p.setPixel(0, 0, clBlue);
     p.setPixel(1, 0, clBlack);
     p.setPixel(2, 0, clRed);
     return p;
@@ -86,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, OpenMaze,
     testing::Values(
         OpenCase{"Bitmap", blueBlackRed, {"replace 5x4 010203", "fit 5x4 010203", "enable FF0000"},
-                 {.Tenths = 42, .LastX = 3, .LastY = 9, .WallColor = blue, .StartColor = clBlack,
+                 {.Tenths = 42, .LastX = 3, .LastY = 9, .WallColor = clBlue, .StartColor = clBlack,
                   .FinishColor = clRed},
                  false},
         // Shown and sized, then refused at the first pixel read: tracking

@@ -10,11 +10,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr TColor red = 0x0000FF;
-constexpr TColor green = 0x00FF00;
-constexpr TColor blue = 0xFF0000;
-constexpr TColor white = 0xFFFFFF;
-constexpr TColor black = 0x000000;
 constexpr TColor grey = 0x808080;
 
 // 2 x 2, 24-bit, bottom row first as files store it: blue, green; then the
@@ -27,7 +22,7 @@ BmpBuilder rgb24()
     b.pixels = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
     return b;
 }
-const std::vector<TColor> rgb24Pixels = {red, white, blue, green};
+const std::vector<TColor> rgb24Pixels = {clRed, clWhite, clBlue, clLime};
 
 // The same picture through a four-colour palette, 8 bits per pixel.
 BmpBuilder pal8()
@@ -43,10 +38,6 @@ BmpBuilder pal8()
 
 // RLE8 on a 4 x 3 picture whose palette index i is colour `rlePalette[i]`.
 const std::vector<std::uint32_t> rlePalette = {0x808080, 0xFF0000, 0x00FF00, 0x0000FF}; // grey, red, green, blue
-constexpr TColor rleGrey = grey;
-constexpr TColor rleRed = 0x0000FF;
-constexpr TColor rleGreen = 0x00FF00;
-constexpr TColor rleBlue = 0xFF0000;
 
 BmpBuilder rle8(Bytes stream, std::int32_t width = 4, std::int32_t height = 3)
 {
@@ -213,7 +204,7 @@ TEST(BmpBounds, TheCountSeesAPicturesAllocation)
     AllocationScope scope;
     const Picture p = decodeBmp(bytes);
     EXPECT_GE(scope.largest(), 2048u * 1024u * 4u);
-    EXPECT_EQ(p.pixel(2047, 1023), rleGrey);
+    EXPECT_EQ(p.pixel(2047, 1023), grey);
 }
 
 TEST(BmpBounds, LargestAllowedSideDecodes)
@@ -225,7 +216,7 @@ TEST(BmpBounds, LargestAllowedSideDecodes)
         b.pixels.assign((32767 + 31) / 32 * 4, 0xFF);
     }));
     EXPECT_EQ(wide.width(), 32767);
-    EXPECT_EQ(wide.pixel(32766, 0), white);
+    EXPECT_EQ(wide.pixel(32766, 0), clWhite);
 }
 
 TEST(BmpBounds, LastRowMayLackItsPadding)
@@ -266,7 +257,7 @@ TEST(BmpHeader, Os2ShortHeaderHasFullPalette)
     b.palette[255] = 0x00FF00;
     b.pixels = {255, 0, 0, 0, 0, 255, 0, 0};
     const Picture p = decodeBmp(b.bytes());
-    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{blue, green, green, blue}));
+    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{clBlue, clLime, clLime, clBlue}));
 }
 
 // --- Every bit depth, with colours worked out from the bytes. ---
@@ -309,19 +300,19 @@ BmpBuilder withFields(BmpBuilder b, std::uint32_t compression, std::vector<std::
 INSTANTIATE_TEST_SUITE_P(All, BmpDepth, ::testing::Values(
     // 10 pixels cross a byte boundary: 1010 0011 01.. .... -> white, black, ...
     DepthCase{"OneBit", [] { return oneRow(10, 1, {0xA3, 0x40, 0, 0}, {0x000000, 0xFFFFFF}); },
-              {white, black, white, black, black, black, white, white, black, white}},
+              {clWhite, clBlack, clWhite, clBlack, clBlack, clBlack, clWhite, clWhite, clBlack, clWhite}},
     // 5 pixels of 2 bits: 00 01 10 11 | 10
     DepthCase{"TwoBit", [] { return oneRow(5, 2, {0x1B, 0x80, 0, 0}, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}); },
-              {black, red, green, blue, green}},
+              {clBlack, clRed, clLime, clBlue, clLime}},
     DepthCase{"FourBit", [] { return oneRow(3, 4, {0x21, 0x30, 0, 0}, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}); },
-              {green, red, blue}},
+              {clLime, clRed, clBlue}},
     DepthCase{"EightBit", [] { return oneRow(3, 8, {3, 0, 2, 0}, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}); },
-              {blue, black, green}},
+              {clBlue, clBlack, clLime}},
     // 5-5-5: white, full red, and blue 16 of 31 -> 16 * 255 / 31 rounded = 132.
     DepthCase{"SixteenBit555", [] { return oneRow(3, 16, {0xFF, 0x7F, 0x00, 0x7C, 0x10, 0x00, 0, 0}); },
-              {white, red, 0x840000}},
+              {clWhite, clRed, 0x840000}},
     // The top bit of a 5-5-5 pixel is unused.
-    DepthCase{"SixteenBitTopBitIgnored", [] { return oneRow(1, 16, {0x00, 0x80, 0, 0}); }, {black}},
+    DepthCase{"SixteenBitTopBitIgnored", [] { return oneRow(1, 16, {0x00, 0x80, 0, 0}); }, {clBlack}},
     DepthCase{"TwentyFourBit", [] { return oneRow(2, 24, {0x12, 0x34, 0x56, 0xFE, 0xDC, 0xBA, 0, 0}); },
               {0x123456, 0xFEDCBA}},
     // The fourth byte is dropped, whatever it holds.
@@ -329,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(All, BmpDepth, ::testing::Values(
               {0x123456, 0xFEDCBA}},
     // 5-6-5: white, full green, green 1 of 63 -> 255 / 63 rounded = 4.
     DepthCase{"Bitfields565", [] { return withFields(oneRow(3, 16, {0xFF, 0xFF, 0xE0, 0x07, 0x20, 0x00, 0, 0}), 3, {0xF800, 0x07E0, 0x001F}); },
-              {white, green, 0x000400}},
+              {clWhite, clLime, 0x000400}},
     // 4-4-4 in the low bits: red 15 -> 255, green 8 -> 136, blue 1 -> 17.
     DepthCase{"Bitfields444", [] { return withFields(oneRow(1, 16, {0x81, 0x0F, 0, 0}), 3, {0x0F00, 0x00F0, 0x000F}); },
               {0x1188FF}},
@@ -348,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(All, BmpDepth, ::testing::Values(
     DepthCase{"AlphaBitfields", [] { return withFields(oneRow(1, 32, {0x12, 0x34, 0x56, 0x78}), 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFFFF}); },
               {0x123456}},
     DepthCase{"AlphaBitfields16In56ByteHeader", [] { return withFields(oneRow(1, 16, {0x00, 0x7C, 0, 0}), 6, {0x7C00, 0x03E0, 0x001F, 0x8000}, 56); },
-              {red}}
+              {clRed}}
 ), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpDepth, WideTrueColourRowsToTheLastByte)
@@ -397,7 +388,7 @@ TEST(BmpPalette, IndexPastAShortPaletteReadsBlack)
 {
     // Two colours given for 8 bits per pixel; index 2 and 255 are past them.
     const Picture p = decodeBmp(oneRow(4, 8, {0, 1, 2, 255}, {0xFFFFFF, 0xFF0000}).bytes());
-    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{white, red, black, black}));
+    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{clWhite, clRed, clBlack, clBlack}));
 }
 
 TEST(BmpPalette, MoreEntriesThanTheDepthNeedsAreSkippedByTheOffset)
@@ -407,7 +398,7 @@ TEST(BmpPalette, MoreEntriesThanTheDepthNeedsAreSkippedByTheOffset)
     b.palette.assign(300, 0x0000FF);
     b.palette[0] = 0xFFFFFF;
     b.colorsUsed = 300;
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{white, blue}));
+    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{clWhite, clBlue}));
 }
 
 TEST(BmpPalette, AbsurdColourCountStillReadsTheTableItNeeds)
@@ -442,90 +433,79 @@ TEST(BmpOffset, PixelsAreReadWhereTheOffsetSays)
 
 // --- RLE. ---
 
-TEST(BmpRle8, RunsAbsoluteRunsDeltaAndSkippedPixels)
+struct RleCase {
+    const char* name;
+    Bytes stream;
+    std::pair<std::int32_t, std::int32_t> size;
+    std::uint16_t bits; // 8 for RLE8, 4 for RLE4
+    std::vector<TColor> expected; // top row first
+};
+
+void PrintTo(const RleCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpRle : public ::testing::TestWithParam<RleCase> {};
+
+TEST_P(BmpRle, DecodesTheStream)
 {
-    const BmpBuilder b = rle8({
-        3, 1,             // bottom row: three red
-        0, 0,             // end of line: the fourth pixel is skipped
-        0, 3, 2, 3, 1, 0, // middle row: absolute green, blue, red, padded to a word
-        0, 2, 0, 1,       // delta up one row: (3, middle) and (0..2, top) skipped
-        1, 2,             // top row, x 3: green
-        0, 1,             // end of bitmap
-    });
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{
-        rleGrey, rleGrey, rleGrey, rleGreen,
-        rleGreen, rleBlue, rleRed, rleGrey,
-        rleRed, rleRed, rleRed, rleGrey,
-    }));
+    const RleCase& c = GetParam();
+    const BmpBuilder b = c.bits == 8 ? rle8(c.stream, c.size.first, c.size.second)
+                                     : rle4(c.stream, c.size.first, c.size.second);
+    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), c.expected);
 }
 
-TEST(BmpRle8, EndOfBitmapLeavesTheRestInColourZero)
-{
-    const BmpBuilder b = rle8({2, 3, 0, 1});
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{
-        rleGrey, rleGrey, rleGrey, rleGrey,
-        rleGrey, rleGrey, rleGrey, rleGrey,
-        rleBlue, rleBlue, rleGrey, rleGrey,
-    }));
-}
-
-TEST(BmpRle8, RunsPastTheRowAreCutAndDoNotWrap)
-{
-    const BmpBuilder b = rle8({6, 1, 0, 5, 2, 2, 2, 2, 2, 0, 0, 0, 3, 3, 0, 1}, 2, 2);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{rleBlue, rleBlue, rleRed, rleRed}));
-}
-
-TEST(BmpRle8, DeltaPastTheTopEndsThePicture)
-{
+INSTANTIATE_TEST_SUITE_P(Streams, BmpRle, ::testing::Values(
+    RleCase{"Rle8RunsAbsoluteRunsDeltaAndSkippedPixels",
+            {
+                3, 1,             // bottom row: three red
+                0, 0,             // end of line: the fourth pixel is skipped
+                0, 3, 2, 3, 1, 0, // middle row: absolute green, blue, red, padded to a word
+                0, 2, 0, 1,       // delta up one row: (3, middle) and (0..2, top) skipped
+                1, 2,             // top row, x 3: green
+                0, 1,             // end of bitmap
+            },
+            {4, 3}, 8,
+            {
+                grey, grey, grey, clLime,
+                clLime, clBlue, clRed, grey,
+                clRed, clRed, clRed, grey,
+            }},
+    RleCase{"Rle8EndOfBitmapLeavesTheRestInColourZero", {2, 3, 0, 1}, {4, 3}, 8,
+            {
+                grey, grey, grey, grey,
+                grey, grey, grey, grey,
+                clBlue, clBlue, grey, grey,
+            }},
+    RleCase{"Rle8RunsPastTheRowAreCutAndDoNotWrap", {6, 1, 0, 5, 2, 2, 2, 2, 2, 0, 0, 0, 3, 3, 0, 1}, {2, 2}, 8,
+            {clBlue, clBlue, clRed, clRed}},
     // Whatever follows a move out of the picture cannot draw, so it is not read.
-    const BmpBuilder b = rle8({1, 1, 0, 2, 200, 200, 0xFF}, 2, 2);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{rleGrey, rleGrey, rleRed, rleGrey}));
-}
-
-TEST(BmpRle8, LastEndOfLineMayStandForEndOfBitmap)
-{
-    const BmpBuilder b = rle8({2, 1, 0, 0, 2, 2, 0, 0}, 2, 2);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{rleGreen, rleGreen, rleRed, rleRed}));
-}
-
-TEST(BmpRle8, IndexPastThePaletteReadsBlack)
-{
-    const BmpBuilder b = rle8({1, 9, 0, 3, 4, 200, 0, 0, 0, 1}, 4, 1);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{black, black, black, rleGrey}));
-}
-
-TEST(BmpRle8, DeltaToTheRightWithinTheRow)
-{
-    const BmpBuilder b = rle8({1, 1, 0, 2, 2, 0, 1, 3, 0, 1}, 4, 1);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{rleRed, rleGrey, rleGrey, rleBlue}));
-}
-
-TEST(BmpRle4, AlternatingRunsAndAbsoluteNibbles)
-{
+    RleCase{"Rle8DeltaPastTheTopEndsThePicture", {1, 1, 0, 2, 200, 200, 0xFF}, {2, 2}, 8,
+            {grey, grey, clRed, grey}},
+    RleCase{"Rle8LastEndOfLineMayStandForEndOfBitmap", {2, 1, 0, 0, 2, 2, 0, 0}, {2, 2}, 8,
+            {clLime, clLime, clRed, clRed}},
+    RleCase{"Rle8IndexPastThePaletteReadsBlack", {1, 9, 0, 3, 4, 200, 0, 0, 0, 1}, {4, 1}, 8,
+            {clBlack, clBlack, clBlack, grey}},
+    RleCase{"Rle8DeltaToTheRightWithinTheRow", {1, 1, 0, 2, 2, 0, 1, 3, 0, 1}, {4, 1}, 8,
+            {clRed, grey, grey, clBlue}},
     // 5 pixels of 0x12 alternate 1, 2, 1, 2, 1; absolute 3 nibbles 3, 1, 2
     // take two bytes (already a word); 5 nibbles take three and a pad byte.
-    const BmpBuilder two = rle4({5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 5, 0x01, 0x23, 0x10, 0, 0, 1}, 5, 3);
-    EXPECT_EQ(pixelsOf(decodeBmp(two.bytes())), (std::vector<TColor>{
-        rleGrey, rleRed, rleGreen, rleBlue, rleRed,
-        rleBlue, rleRed, rleGreen, rleGrey, rleGrey,
-        rleRed, rleGreen, rleRed, rleGreen, rleRed,
-    }));
-}
-
-TEST(BmpRle4, RunPastTheRowIsCut)
-{
-    const BmpBuilder b = rle4({9, 0x31, 0, 1}, 3, 1);
-    EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), (std::vector<TColor>{rleBlue, rleRed, rleBlue}));
-}
+    RleCase{"Rle4AlternatingRunsAndAbsoluteNibbles",
+            {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 5, 0x01, 0x23, 0x10, 0, 0, 1}, {5, 3}, 4,
+            {
+                grey, clRed, clLime, clBlue, clRed,
+                clBlue, clRed, clLime, grey, grey,
+                clRed, clLime, clRed, clLime, clRed,
+            }},
+    RleCase{"Rle4RunPastTheRowIsCut", {9, 0x31, 0, 1}, {3, 1}, 4, {clBlue, clRed, clBlue}}
+), [](const ::testing::TestParamInfo<RleCase>& info) { return info.param.name; });
 
 TEST(BmpRle, LargePictureFromATinyStreamIsAllColourZero)
 {
     // The stream cannot bound the size, Picture's bounds do: this is allowed.
     const Picture p = decodeBmp(rle8({0, 1}, 1000, 1000).bytes());
     ASSERT_EQ(p.width(), 1000);
-    EXPECT_EQ(p.pixel(0, 0), rleGrey);
-    EXPECT_EQ(p.pixel(999, 999), rleGrey);
-    EXPECT_EQ(p.pixel(500, 321), rleGrey);
+    EXPECT_EQ(p.pixel(0, 0), grey);
+    EXPECT_EQ(p.pixel(999, 999), grey);
+    EXPECT_EQ(p.pixel(500, 321), grey);
 }
 
 } // namespace

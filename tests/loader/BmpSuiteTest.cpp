@@ -6,36 +6,63 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
 const std::filesystem::path suite = TRULIMEK_BMPSUITE;
+
+// Every test here reads the public BMP suite beside the project, and skips
+// when it is not there.
+template <typename Base>
+class WithSuite : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(suite))
+            GTEST_SKIP() << "the BMP suite is not at " << suite.string() << "; these tests need it";
+    }
+};
+
+using BmpSuite = WithSuite<::testing::Test>;
+
+std::set<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 Picture loadGood(const std::string& name)
 {
     return loadPictureFromFile((suite / "g" / name).string());
 }
 
-TEST(BmpSuite, EveryGoodFileDecodesToItsSize)
+TEST_F(BmpSuite, EveryGoodFileDecodesToItsSize)
 {
-    std::map<std::string, std::pair<int, int>> sizes = {
-        {"pal8nonsquare.bmp", {127, 32}}, {"pal8w124.bmp", {124, 61}},
-        {"pal8w125.bmp", {125, 62}}, {"pal8w126.bmp", {126, 63}},
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"pal1.bmp", {127, 64}}, {"pal1bg.bmp", {127, 64}}, {"pal1wb.bmp", {127, 64}},
+        {"pal4.bmp", {127, 64}}, {"pal4gs.bmp", {127, 64}}, {"pal4rle.bmp", {127, 64}},
+        {"pal8-0.bmp", {127, 64}}, {"pal8.bmp", {127, 64}}, {"pal8gs.bmp", {127, 64}},
+        {"pal8nonsquare.bmp", {127, 32}}, {"pal8os2.bmp", {127, 64}}, {"pal8rle.bmp", {127, 64}},
+        {"pal8topdown.bmp", {127, 64}}, {"pal8v4.bmp", {127, 64}}, {"pal8v5.bmp", {127, 64}},
+        {"pal8w124.bmp", {124, 61}}, {"pal8w125.bmp", {125, 62}}, {"pal8w126.bmp", {126, 63}},
+        {"rgb16-565.bmp", {127, 64}}, {"rgb16-565pal.bmp", {127, 64}}, {"rgb16.bmp", {127, 64}},
+        {"rgb16bfdef.bmp", {127, 64}}, {"rgb24.bmp", {127, 64}}, {"rgb24pal.bmp", {127, 64}},
+        {"rgb32.bmp", {127, 64}}, {"rgb32bf.bmp", {127, 64}}, {"rgb32bfdef.bmp", {127, 64}},
     };
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(suite / "g")) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        const Picture p = loadPictureFromFile(entry.path().string());
-        const auto expected = sizes.count(name) ? sizes[name] : std::pair{127, 64};
-        EXPECT_EQ(std::pair(p.width(), p.height()), expected);
-        ++count;
+    std::set<std::string> tabled;
+    for (const auto& [name, size] : sizes) {
+        tabled.insert(name);
+        const Picture p = loadGood(name);
+        EXPECT_EQ(std::pair(p.width(), p.height()), size) << name;
     }
-    EXPECT_EQ(count, 27);
+    EXPECT_EQ(filesIn(suite / "g"), tabled);
 }
 
 // Files that store one picture in different ways read pixel for pixel alike.
-class BmpSuiteFamily : public ::testing::TestWithParam<std::vector<std::string>> {};
+class BmpSuiteFamily : public WithSuite<::testing::TestWithParam<std::vector<std::string>>> {};
 
 TEST_P(BmpSuiteFamily, AgreesPixelForPixel)
 {
@@ -67,7 +94,7 @@ struct Spot {
 
 void PrintTo(const Spot& s, std::ostream* os) { *os << s.file << " (" << s.x << ", " << s.y << ")"; }
 
-class BmpSuiteSpot : public ::testing::TestWithParam<Spot> {};
+class BmpSuiteSpot : public WithSuite<::testing::TestWithParam<Spot>> {};
 
 TEST_P(BmpSuiteSpot, ReadsTheStoredColour)
 {
@@ -96,7 +123,7 @@ struct BadFile {
 
 void PrintTo(const BadFile& b, std::ostream* os) { *os << b.file; }
 
-class BmpSuiteBad : public ::testing::TestWithParam<BadFile> {};
+class BmpSuiteBad : public WithSuite<::testing::TestWithParam<BadFile>> {};
 
 TEST_P(BmpSuiteBad, EndsAsExpected)
 {
@@ -116,7 +143,7 @@ const char* const notValid = "Bitmap image is not valid";
 const char* const readError = "Stream read error";
 const char* const tooBig = "Win32 Error.  Code: 8.\nNot enough memory resources are available to process this command";
 
-INSTANTIATE_TEST_SUITE_P(Files, BmpSuiteBad, ::testing::Values(
+const BadFile badFiles[] = {
     BadFile{"badbitcount.bmp", notValid},
     BadFile{"badbitssize.bmp", "decodes"},    // the image size field is not needed
     BadFile{"baddens1.bmp", "decodes"},       // resolution plays no part
@@ -136,18 +163,20 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpSuiteBad, ::testing::Values(
     BadFile{"reallybig.bmp", tooBig},
     BadFile{"rgb16-880.bmp", notValid},       // an empty blue mask
     BadFile{"rletopdown.bmp", notValid},
-    BadFile{"shortfile.bmp", readError}
-));
+    BadFile{"shortfile.bmp", readError},
+};
 
-TEST(BmpSuite, EveryBadFileIsInTheTable)
+INSTANTIATE_TEST_SUITE_P(Files, BmpSuiteBad, ::testing::ValuesIn(badFiles));
+
+TEST_F(BmpSuite, EveryBadFileIsInTheTable)
 {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(suite / "b"))
-        ++count;
-    EXPECT_EQ(count, 20);
+    std::set<std::string> tabled;
+    for (const BadFile& b : badFiles)
+        tabled.insert(b.file);
+    EXPECT_EQ(filesIn(suite / "b"), tabled);
 }
 
-TEST(BmpSuite, PaletteIndexPastThePaletteReadsBlack)
+TEST_F(BmpSuite, PaletteIndexPastThePaletteReadsBlack)
 {
     // pal8badindex.bmp has 101 colours and uses indices past them; the
     // indices are read straight from its bottom-up 8-bit rows.

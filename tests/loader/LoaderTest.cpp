@@ -114,7 +114,7 @@ Bytes smallBitmap()
 TEST_F(LoadFile, UpperCaseNameLoadsAsBitmap)
 {
     const Picture p = loadPictureFromFile(write("MAZE.BMP", smallBitmap()));
-    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{0x0000FF, 0xFF0000}));
+    EXPECT_EQ(pixelsOf(p), (std::vector<TColor>{clRed, clBlue}));
 }
 
 TEST_F(LoadFile, DotInAFolderNameIsNoExtension)
@@ -140,45 +140,29 @@ TEST_F(LoadFile, UnknownExtensionIsRefusedBeforeTheFileIsOpened)
 TEST_F(LoadFile, CannotOpenNamesTheAbsolutePath)
 {
     const fs::path missing = dir / "missing.bmp";
-    try {
-        loadPictureFromFile(missing.string());
-        FAIL() << "loaded a missing file";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.message(), "Cannot open file " + missing.string());
-    }
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(missing.string()); }, Failure::OpenError,
+                          "Cannot open file " + missing.string()));
 
     // A relative name is reported as the full path it stands for.
     const std::string relative = "trulimek-no-such-maze.bmp";
-    try {
-        loadPictureFromFile(relative);
-        FAIL() << "loaded a missing file";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.message(), "Cannot open file " + (fs::current_path() / relative).string());
-    }
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(relative); }, Failure::OpenError,
+                          "Cannot open file " + (fs::current_path() / relative).string()));
 }
 
 TEST_F(LoadFile, FolderCannotBeOpened)
 {
     fs::create_directories(dir / "folder.bmp");
     const fs::path folder = dir / "folder.bmp";
-    try {
-        loadPictureFromFile(folder.string());
-        FAIL() << "loaded a folder";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.message(), "Cannot open file " + folder.string());
-    }
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(folder.string()); }, Failure::OpenError,
+                          "Cannot open file " + folder.string()));
 }
 
 TEST_F(LoadFile, PipeCannotBeOpenedAndDoesNotWait)
 {
     const fs::path pipe = dir / "pipe.bmp";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    try {
-        loadPictureFromFile(pipe.string());
-        FAIL() << "loaded a pipe";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.message(), "Cannot open file " + pipe.string());
-    }
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(pipe.string()); }, Failure::OpenError,
+                          "Cannot open file " + pipe.string()));
 }
 
 TEST_F(LoadFile, UnreadableFileCannotBeOpened)
@@ -187,7 +171,7 @@ TEST_F(LoadFile, UnreadableFileCannotBeOpened)
     fs::permissions(path, fs::perms::none);
     if (::access(path.c_str(), R_OK) == 0)
         GTEST_SKIP() << "this user reads files whatever their permissions";
-    EXPECT_THROW(loadPictureFromFile(path), EFOpenError);
+    EXPECT_TRUE(failsWith([&] { loadPictureFromFile(path); }, Failure::OpenError, "Cannot open file " + path));
 }
 
 TEST_F(LoadFile, FileTooLargeToHoldIsRefusedBeforeReading)
@@ -236,7 +220,7 @@ TEST_F(LoadFile, FailedLoadLeavesTheCurrentPictureAlone)
     broken.resize(broken.size() - 4);
     const std::string bad = write("bad.bmp", broken);
     EXPECT_THROW(current = loadPictureFromFile(bad), EReadError);
-    EXPECT_EQ(pixelsOf(current), (std::vector<TColor>{0x0000FF, 0xFF0000}));
+    EXPECT_EQ(pixelsOf(current), (std::vector<TColor>{clRed, clBlue}));
 }
 
 TEST_F(LoadFile, HoldsTheFileAndOnePictureAtMost)

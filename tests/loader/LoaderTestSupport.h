@@ -24,7 +24,7 @@ inline std::vector<TColor> pixelsOf(const Picture& p)
     return out;
 }
 
-enum class Failure { InvalidGraphic, ReadError, Win32Error };
+enum class Failure { InvalidGraphic, ReadError, Win32Error, OpenError };
 
 inline const char* toString(Failure f)
 {
@@ -35,6 +35,8 @@ inline const char* toString(Failure f)
         return "EReadError";
     case Failure::Win32Error:
         return "EWin32Error";
+    case Failure::OpenError:
+        return "EFOpenError";
     }
     return "?";
 }
@@ -57,6 +59,10 @@ template <typename Call>
         if (expected == Failure::Win32Error && e.message() == message)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "EWin32Error \"" << e.message() << "\"";
+    } catch (const EFOpenError& e) {
+        if (expected == Failure::OpenError && e.message() == message)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "EFOpenError \"" << e.message() << "\"";
     } catch (const Exception& e) {
         return ::testing::AssertionFailure() << "another Exception \"" << e.message() << "\"";
     }
@@ -72,6 +78,8 @@ inline std::string_view messageOf(Failure f)
         return messages::streamRead;
     case Failure::Win32Error:
         return messages::outOfMemory;
+    case Failure::OpenError:
+        break; // the message names the file
     }
     return {};
 }

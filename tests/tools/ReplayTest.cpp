@@ -22,11 +22,10 @@ namespace {
 Picture blueMaze()
 {
     Picture p = Picture::bitmap(50, 30, clWhite);
-    constexpr TColor blue = 0xFF0000;
     for (int x = 0; x < 50; ++x)
-        p.setPixel(x, 5, blue);
+        p.setPixel(x, 5, clBlue);
     for (int x = 0; x < 3; ++x)
-        p.setPixel(x, 0, blue);
+        p.setPixel(x, 0, clBlue);
     p.setPixel(10, 10, clLime);
     p.setPixel(40, 20, clRed);
     return p;

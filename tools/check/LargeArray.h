@@ -1,53 +1,41 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <new>
-
-#include <sys/mman.h>
+#include <type_traits>
 
 namespace check {
 
-// A fixed-size array for the per-pixel tables of a check. A large one asks
-// for transparent huge pages: the searches jump between rows, and with 4 KiB
-// pages every row of a large picture is a page of its own, so the address
+// A fixed-size array for the per-pixel tables of a check, in the game's
+// large-block memory: the searches jump between rows, and with small pages
+// every row of a large picture would be a page of its own, so the address
 // translations, not the reads, would set the pace.
 template <typename T>
 class LargeArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    LargeArray(std::size_t size, T fill) : size_(size), data_(allocate(size))
+    // Throws std::bad_alloc, as a vector would.
+    LargeArray(std::size_t size, T fill)
+        : size_(size), block_(platform::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
     {
-        std::fill_n(data_.get(), size, fill);
+        if (!block_.data())
+            throw std::bad_alloc();
+        std::fill_n(data(), size, fill);
     }
 
     std::size_t size() const { return size_; }
-    T* data() { return data_.get(); }
-    const T* data() const { return data_.get(); }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* data() { return static_cast<T*>(block_.data()); }
+    const T* data() const { return static_cast<const T*>(block_.data()); }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
 
 private:
-    static constexpr std::size_t hugePage = std::size_t{2} << 20;
-
-    struct Free {
-        void operator()(T* p) const noexcept { ::operator delete[](p, std::align_val_t{hugePage}); }
-    };
-
-    static std::unique_ptr<T[], Free> allocate(std::size_t size)
-    {
-        const std::size_t bytes = std::max<std::size_t>(size, 1) * sizeof(T);
-        // Throws std::bad_alloc, as a vector would.
-        T* p = static_cast<T*>(::operator new[](bytes, std::align_val_t{hugePage}));
-#ifdef MADV_HUGEPAGE
-        if (bytes >= 2 * hugePage) // only advice: without it the pages are small
-            ::madvise(p, bytes / hugePage * hugePage, MADV_HUGEPAGE);
-#endif
-        return std::unique_ptr<T[], Free>(p);
-    }
-
     std::size_t size_;
-    std::unique_ptr<T[], Free> data_;
+    platform::MemoryBlock block_;
 };
 
 } // namespace check

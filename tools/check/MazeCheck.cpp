@@ -585,7 +585,10 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
                 if (g.isBlocked(n))
                     continue;
                 if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
-                    squeezes.emplace_back(std::uint32_t(i), std::uint32_t(n));
+                    // Seen from below, a squeeze is only worth keeping as a
+                    // way into a region not labelled yet.
+                    if (i < n || region[n] == 0)
+                        squeezes.emplace_back(std::uint32_t(i), std::uint32_t(n));
                     continue;
                 }
                 if (region[n] == 0) {
@@ -617,16 +620,14 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
 
 int maxChannelDistance(TColor a, TColor b)
 {
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return most;
+    const auto apart = [](std::uint8_t x, std::uint8_t y) { return std::abs(int(x) - int(y)); };
+    return std::max({apart(red(a), red(b)), apart(green(a), green(b)), apart(blue(a), blue(b))});
 }
 
 TColor routeColor(const KeyColors& keys)
 {
-    // Magenta, cyan, orange, blue, in TColor's 0x00BBGGRR order.
-    constexpr std::array<TColor, 4> candidates = {0xFF00FF, 0xFFFF00, 0x0080FF, 0xFF0000};
+    // Magenta, cyan, orange, blue.
+    constexpr std::array<TColor, 4> candidates = {rgb(0xFF, 0, 0xFF), clAqua, rgb(0xFF, 0x80, 0), clBlue};
     for (const TColor c : candidates) {
         const bool clear = maxChannelDistance(c, keys.wall) > nearColorDistance
                            && maxChannelDistance(c, keys.start) > nearColorDistance

@@ -118,8 +118,8 @@ std::string colorText(TColor color)
     if (color == clInvalid)
         return "none";
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", unsigned(color & 0xFF), unsigned((color >> 8) & 0xFF),
-                  unsigned((color >> 16) & 0xFF));
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", unsigned(red(color)), unsigned(green(color)),
+                  unsigned(blue(color)));
     return text;
 }
 

@@ -274,8 +274,16 @@ int main(int argc, char** argv)
 
     Reports reports(out, options.json);
     int worst = statusClean;
-    for (const std::string& file : options.files)
-        worst = std::max(worst, int(checkFile(file, options, reports)));
+    for (const std::string& file : options.files) {
+        Status status = statusRefused;
+        try {
+            status = checkFile(file, options, reports);
+        } catch (const std::exception& e) {
+            // Whatever went wrong with one file, the others are still checked.
+            reports.refuse(file, "cannot check this file: ", e.what());
+        }
+        worst = std::max(worst, int(status));
+    }
     reports.end();
     return tools::finish(out, program, worst);
 }
