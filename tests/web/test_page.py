@@ -265,6 +265,25 @@ class Page(Browser):
         self.assertEqual(self.js("return timerCalls"), ["set 100"])
         self.wait_for_tick()
 
+    def test_positions_are_whole_pixels_as_16_bit_values(self):
+        # Straight to the module, as the page hands it a pointer event's
+        # offset from the maze: far beyond any screen, and between pixels.
+        self.load()
+        self.choose("maze.bmp")
+        move = "return _trulimekPointerMove(arguments[0], arguments[1])"
+        caption = "return UTF8ToString(_trulimekCaption())"
+        self.js(move, 65536 + 3.9, 9.99)  # (3, 9): the start
+        self.assertEqual(self.js(caption), "0.0")
+        self.js(move, 6.5, 12.5)
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.js(caption), "0.0")
+        self.js(move, -65536 + 25.2, 5.0)  # (25, 5): across the wall
+        self.assertEqual(self.js(caption), "CHYBA")
+        self.js(move, 1.99, 9)  # (1, 9), beside the start: not rounded onto it
+        self.assertEqual(self.js(caption), "CHYBA")
+        self.js(move, 2.0, 8.0)
+        self.assertEqual(self.js(caption), "0.0")
+
     def test_left_button_tracks_outside_the_maze_and_right_does_not(self):
         for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, ("CHYBA", AQUA))):
             with self.subTest(button=button):
