@@ -284,6 +284,22 @@ class Page(Browser):
         self.js(move, 2.0, 8.0)
         self.assertEqual(self.js(caption), "0.0")
 
+    def test_a_hidden_tab_gets_the_ticks_it_missed(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.assertTrue(self.timer_on())
+        # The page is hidden and its clock, a stand-in, jumps a minute ahead,
+        # as if the browser had held the timer back meanwhile.
+        self.js("window.fakeNow = performance.now(); performance.now = () => fakeNow;"
+                "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+                "document.dispatchEvent(new Event('visibilitychange'));"
+                "fakeNow += 60000;")
+        # Far more ticks than real time could have brought.
+        WebDriverWait(self.driver, 5).until(lambda d: self.js("return _trulimekTenths()") >= 600)
+        self.assertEqual(self.status()[1], WHITE)
+        self.assertTrue(self.timer_on())
+
     def test_left_button_tracks_outside_the_maze_and_right_does_not(self):
         for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, ("CHYBA", AQUA))):
             with self.subTest(button=button):
