@@ -371,7 +371,9 @@ class Page(Browser):
         self.assertEqual(self.box(), notABitmap)
         self.press_ok()
         self.assertEqual(self.form_size(), (241, 26, 241, 1))
-        self.pointer((0, 0))
+        # The first move fails; the box is then modal, also to the moves of
+        # a pointer the maze has captured: one box, one OK.
+        self.pointer((0, 0), (1, 0), (5, 5), (9, 9), button=MouseButton.LEFT)
         self.assertEqual(self.box(), notABitmap)
         self.press_ok()
         self.choose("maze.bmp")

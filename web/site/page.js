@@ -182,7 +182,8 @@
             image.setPointerCapture(e.pointerId);
     });
     image.addEventListener("pointermove", (e) => {
-        if (!ready || ended || opening)
+        // A message box is modal, also to a pointer the maze had captured.
+        if (!ready || ended || opening || box.open)
             return;
         const rect = image.getBoundingClientRect();
         const failed = _trulimekPointerMove(e.clientX - rect.left, e.clientY - rect.top);
