@@ -195,13 +195,18 @@ class Page(Browser):
         self.assertEqual(texts, ["Otevřít", "Nápověda", "Konec"])
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
         self.assertEqual(font, ["11px", "center"])
-        # Tab goes through the buttons in order.
+        # Tab goes round the buttons, and Shift+Tab back.
         self.driver.find_element("id", "Button1").send_keys("")
         order = []
-        for _ in range(3):
+        for shift in (False, False, False, True):
+            keys = ActionChains(self.driver)
+            if shift:
+                keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                keys.send_keys(Keys.TAB)
+            keys.perform()
             order.append(self.js("return document.activeElement.id"))
-            ActionChains(self.driver).send_keys(Keys.TAB).perform()
-        self.assertEqual(order, ["Button1", "Button2", "Button3"])
+        self.assertEqual(order, ["Button2", "Button3", "Button1", "Button3"])
         # Before a maze is opened, moves do nothing.
         self.pointer((10, 10), (200, 100))
         self.assertEqual(self.status(), ("0.0", WHITE))

@@ -273,6 +273,18 @@
         document.body.replaceChildren(note);
     });
 
+    // Tab goes round the three buttons, as in the desktop window, rather
+    // than on into the browser.
+    const buttons = ["Button1", "Button2", "Button3"].map(byId);
+    form.addEventListener("keydown", (e) => {
+        if (e.key !== "Tab" || e.altKey || e.ctrlKey || e.metaKey)
+            return;
+        const at = buttons.indexOf(document.activeElement);
+        const next = (at < 0 ? 0 : at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+        e.preventDefault();
+        buttons[next].focus();
+    });
+
     Module["onRuntimeInitialized"] = () => {
         ready = true;
         draw();
