@@ -506,6 +506,8 @@ TEST_F(Checker, EverySampleMazeIsPlayableWithoutWarnings)
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         const auto j = nlohmann::json::parse(r.out).at(0);
         EXPECT_TRUE(j["warnings"].empty()) << j["warnings"].dump();
+        // Not even a note: the game's window fits a 1366 x 768 screen.
+        EXPECT_TRUE(j["notes"].empty()) << j["notes"].dump();
         EXPECT_GE(j["width"], 200);
         EXPECT_LE(j["width"], 1200);
 

@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,8 +163,19 @@ TEST_F(LoadFile, FolderCannotBeOpened)
 
 TEST_F(LoadFile, PipeCannotBeOpenedAndDoesNotWait)
 {
+#ifdef _WIN32
+    // A named pipe with a server waiting: opening it would connect at once.
+    const fs::path pipe = L"\\\\.\\pipe\\trulimek-" + std::to_wstring(::GetCurrentProcessId()) + L".bmp";
+    const HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    struct Closer {
+        HANDLE h;
+        ~Closer() { ::CloseHandle(h); }
+    } closer{server};
+#else
     const fs::path pipe = dir / "pipe.bmp";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+#endif
     EXPECT_TRUE(failsWith([&] { loadPictureFromFile(pipe.string()); }, Failure::OpenError,
                           "Cannot open file " + pipe.string()));
 }
