@@ -12,3 +12,10 @@ foreach(lib gtest gtest_main)
         add_library(GTest::${lib} ALIAS ${lib})
     endif()
 endforeach()
+
+# The test programs run under an emulator (Wine), whose start can take longer
+# than the five seconds test discovery allows by default.
+include(GoogleTest)
+function(gtest_discover_tests target)
+    _gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 ${ARGN})
+endfunction()

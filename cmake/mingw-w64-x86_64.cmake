@@ -25,3 +25,6 @@ find_program(TRULIMEK_WINE wine)
 if(TRULIMEK_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TRULIMEK_WINE})
 endif()
+
+# Header-only libraries of the build machine, without its C library headers.
+set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw/nlohmann_json CACHE PATH "")

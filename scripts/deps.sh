@@ -19,6 +19,7 @@ trulimek_test_packages=(
     xvfb xauth xdotool x11-apps x11-utils imagemagick strace
     desktop-file-utils appstream dpkg-dev file lintian
     python3
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 
 # Installs those of the named packages that are missing.

@@ -55,4 +55,5 @@ stage "sanitizer build" sanitizer_build
 stage "fuzzing" "$root/scripts/fuzz.sh" "${TRULIMEK_FUZZ_SECONDS:-120}"
 stage "benchmarks (a short run, to see they work)" benchmarks
 # Other hosts, one script each:
+stage "Windows" "$root/scripts/test-windows.sh"
 echo "All tests passed in $((SECONDS - total)) s."

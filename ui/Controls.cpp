@@ -186,7 +186,8 @@ std::int16_t TImage::toPictureCoordinate(double logical)
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF position = event->position();
-    const bool inside = QRectF(rect()).contains(position);
+    const bool inside =
+        position.x() >= 0 && position.y() >= 0 && position.x() < width() && position.y() < height();
     if (!pointerEnabled_ || (!inside && !event->buttons().testFlag(Qt::LeftButton))) {
         event->ignore();
         return;

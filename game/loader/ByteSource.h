@@ -97,8 +97,9 @@ private:
     std::span<const std::uint8_t> view_;
     std::size_t pos_ = 0;
 
-    // A new piece from the first unconsumed byte on, at least n long.
-    void refill(std::size_t n)
+    // A new piece from the first unconsumed byte on, at least n long. Out of
+    // line, so that take() stays small in the RLE decoder's loop.
+    [[gnu::noinline]] void refill(std::size_t n)
     {
         const std::uint64_t at = next_ - (view_.size() - pos_);
         const std::uint64_t left = source_.size() >= at ? source_.size() - at : 0;

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -126,7 +124,8 @@ MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
 {
     if (bytes == 0)
         return {};
-    void* data = wantsHugePages(bytes) ? _aligned_malloc(bytes, hugePage) : ::operator new[](bytes, std::nothrow);
+    void* data = wantsHugePages(bytes) ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
+                                       : ::operator new[](bytes, std::nothrow);
     if (!data)
         return {};
     return MemoryBlock(data, bytes);
@@ -137,7 +136,7 @@ void MemoryBlock::release(void* data, std::size_t bytes) noexcept
     if (!data)
         return;
     if (wantsHugePages(bytes))
-        _aligned_free(data);
+        ::operator delete[](data, std::align_val_t{hugePage});
     else
         ::operator delete[](data);
 }

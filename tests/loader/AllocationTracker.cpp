@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 // Replaces the global allocation functions of this test program. Each block
 // carries its size in front of it, so that frees can be counted too.
 namespace {
@@ -17,13 +21,23 @@ std::atomic<std::size_t> startLive{0};
 std::atomic<std::size_t> peakLive{0};
 std::atomic<std::size_t> largestRequest{0};
 
+#ifdef _WIN32
+// Windows' C library has no aligned_alloc; its aligned blocks have a free of
+// their own.
+void* alignedAlloc(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
+void freeBlock(void* base, std::size_t align) { align > headerBytes ? _aligned_free(base) : std::free(base); }
+#else
+void* alignedAlloc(std::size_t align, std::size_t size) { return std::aligned_alloc(align, size); }
+void freeBlock(void* base, std::size_t) { std::free(base); }
+#endif
+
 // The size sits just before the block handed out; aligned blocks keep a
 // whole alignment in front so that the block stays aligned.
 void* allocate(std::size_t size, std::size_t align = headerBytes) noexcept
 {
     const std::size_t front = std::max(align, headerBytes);
     const std::size_t total = (size + front + align - 1) / align * align;
-    auto* base = static_cast<unsigned char*>(align > headerBytes ? std::aligned_alloc(align, total) : std::malloc(size + front));
+    auto* base = static_cast<unsigned char*>(align > headerBytes ? alignedAlloc(align, total) : std::malloc(size + front));
     if (!base)
         return nullptr;
     unsigned char* block = base + front;
@@ -46,7 +60,7 @@ void release(void* p, std::size_t align = headerBytes) noexcept
         return;
     auto* block = static_cast<unsigned char*>(p);
     live.fetch_sub(reinterpret_cast<std::size_t*>(block)[-1]);
-    std::free(block - std::max(align, headerBytes));
+    freeBlock(block - std::max(align, headerBytes), align);
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t align = headerBytes)

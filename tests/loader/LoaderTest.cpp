@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,8 +163,19 @@ TEST_F(LoadFile, FolderCannotBeOpened)
 
 TEST_F(LoadFile, PipeCannotBeOpenedAndDoesNotWait)
 {
+#ifdef _WIN32
+    // A named pipe with a server waiting: opening it would connect at once.
+    const fs::path pipe = L"\\\\.\\pipe\\trulimek-" + std::to_wstring(::GetCurrentProcessId()) + L".bmp";
+    const HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    struct Closer {
+        HANDLE h;
+        ~Closer() { ::CloseHandle(h); }
+    } closer{server};
+#else
     const fs::path pipe = dir / "pipe.bmp";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+#endif
     EXPECT_TRUE(failsWith([&] { loadPictureFromFile(pipe.string()); }, Failure::OpenError,
                           "Cannot open file " + pipe.string()));
 }
@@ -319,6 +334,22 @@ TEST_F(LoadFile, SparseFileReadsOnlyThePictureItHolds)
     EXPECT_LT(scope.peak(), std::size_t{64} << 10);
 }
 
+// Files a reader refuses: cut short (its "Stream read error") or with wrong
+// content (its own "not valid" message).
+struct RefusedFile {
+    const char* name;
+    Bytes bytes;
+    Failure failure; // ReadError or InvalidGraphic
+};
+
+void expectRefused(const std::vector<RefusedFile>& cases, Picture (*decode)(const Bytes&), std::string_view notValid)
+{
+    for (const auto& c : cases) {
+        const std::string_view message = c.failure == Failure::ReadError ? messages::streamRead : notValid;
+        EXPECT_TRUE(failsWith([&] { decode(c.bytes); }, c.failure, message)) << c.name;
+    }
+}
+
 // --- Icons. ---
 
 // An icon directory with one entry per image, the images after it.
@@ -394,12 +425,7 @@ TEST(Icon, InvalidOrCutShortDirectoriesAndImages)
     Bytes notDib = dib();
     notDib[0] = 12; // an OS/2 header is no icon image
     Bytes tinyImage = {40, 0};
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        Failure failure;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedFile> cases = {
         // The file ends before the header, the directory or an image.
         {"empty", {}, Failure::ReadError},
         {"shorter than the directory", {0, 0, 1}, Failure::ReadError},
@@ -416,10 +442,7 @@ TEST(Icon, InvalidOrCutShortDirectoriesAndImages)
         {"second image broken", iconFile({{16, dib()}, {32, Bytes(40, 0)}}), Failure::InvalidGraphic},
         {"a bitmap file", BmpBuilder{}.bytes(), Failure::InvalidGraphic},
     };
-    for (const auto& c : cases) {
-        const std::string_view message = c.failure == Failure::ReadError ? messages::streamRead : messages::iconNotValid;
-        EXPECT_TRUE(failsWith([&] { decodeIcon(c.bytes); }, c.failure, message)) << c.name;
-    }
+    expectRefused(cases, decodeIcon, messages::iconNotValid);
 }
 
 // --- Metafiles. ---
@@ -518,12 +541,7 @@ TEST(Metafile, InvalidOrCutShortHeaders)
     placeableWmfCut.resize(30);
     Bytes emfCut = emf(0, 0, 100, 100);
     emfCut.resize(44);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        Failure failure;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedFile> cases = {
         // The file ends inside a header.
         {"empty", {}, Failure::ReadError},
         {"three bytes", {1, 0, 9}, Failure::ReadError},
@@ -542,11 +560,7 @@ TEST(Metafile, InvalidOrCutShortHeaders)
         {"enhanced, record shorter than the header", emf(0, 0, 100, 100, 0x464D4520, 80), Failure::InvalidGraphic},
         {"a bitmap file", BmpBuilder{}.bytes(), Failure::InvalidGraphic},
     };
-    for (const auto& c : cases) {
-        const std::string_view message =
-            c.failure == Failure::ReadError ? messages::streamRead : messages::metafileNotValid;
-        EXPECT_TRUE(failsWith([&] { decodeMetafile(c.bytes); }, c.failure, message)) << c.name;
-    }
+    expectRefused(cases, decodeMetafile, messages::metafileNotValid);
 }
 
 // The window is sized to a metafile, so its size is bounded as a bitmap's is:

@@ -15,13 +15,18 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
+#endif
 
 struct ProcessResult {
     int status = -1; // the exit status, or -1 when the program did not exit by itself
@@ -58,6 +63,120 @@ inline std::filesystem::path scratchFolder(const std::string& prefix)
     return dir;
 }
 
+#ifdef _WIN32
+namespace process_detail {
+
+inline std::wstring wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+// One argument as the C runtime splits a command line again: in quotes, with
+// backslashes doubled only before a quote.
+inline std::wstring quoted(const std::wstring& arg)
+{
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(backslashes * 2, L'\\');
+    return q + L"\"";
+}
+
+inline HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const std::wstring name = path == "/dev/null" ? std::wstring(L"NUL") : path.wstring();
+    return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Read as text, as a C runtime in text mode reads: CR LF ends a line.
+inline void toText(std::string& s)
+{
+    std::string text;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'))
+            text += s[i];
+    s = std::move(text);
+}
+
+} // namespace process_detail
+
+// The same on Windows: standard output and error go through files of their
+// own (no pipe to fill up), read once the program has ended.
+inline ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOptions& options = {})
+{
+    namespace d = process_detail;
+    ProcessResult r;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path()
+                                          / ("trulimek-process-" + std::to_string(::GetCurrentProcessId()) + "-"
+                                             + std::to_string(::GetTickCount64()));
+    std::filesystem::create_directories(scratch);
+    const std::filesystem::path outFile = options.output.empty() ? scratch / "out" : options.output;
+    const std::filesystem::path errFile = scratch / "err";
+    std::wstring line;
+    for (const std::string& a : args)
+        line += (line.empty() ? L"" : L" ") + d::quoted(d::wide(a));
+    HANDLE in = d::inheritable(options.input, GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (options.outputClosed) {
+        // A pipe whose reading end is already closed.
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE reading = nullptr;
+        if (CreatePipe(&reading, &out, &sa, 0))
+            CloseHandle(reading);
+    } else {
+        out = d::inheritable(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+    }
+    HANDLE err = d::inheritable(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    const std::wstring folder = options.workingDirectory.wstring();
+    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    for (HANDLE h : {in, out, err})
+        if (h && h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << args.front() << ": error " << GetLastError();
+    } else {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(pi.hProcess, &code))
+            r.status = static_cast<int>(code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        if (options.output.empty() && !options.outputClosed)
+            r.out = readFile(outFile);
+        r.err = readFile(errFile);
+        d::toText(r.out);
+        d::toText(r.err);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+    return r;
+}
+#else
 inline ProcessResult runProcess(const std::vector<std::string>& args, const ProcessOptions& options = {})
 {
     ProcessResult r;
@@ -144,3 +263,4 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
     return r;
 }
+#endif

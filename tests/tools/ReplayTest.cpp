@@ -74,8 +74,15 @@ TEST_F(Replay, ScenariosPrintTheirExpectedStates)
         fs::path expectedFile = steps;
         expectedFile.replace_extension(".expected");
         std::string expected = readFile(expectedFile);
-        for (std::size_t at; (at = expected.find("@DIR@")) != std::string::npos;)
+        for (std::size_t at; (at = expected.find("@DIR@")) != std::string::npos;) {
             expected.replace(at, 5, dir.string());
+#ifdef _WIN32
+            // A full path in Windows form.
+            const std::size_t after = at + dir.string().size();
+            if (after < expected.size() && expected[after] == '/')
+                expected[after] = '\\';
+#endif
+        }
 
         const ProcessResult r = replay({"maze.bmp"}, steps);
         EXPECT_EQ(r.status, 0) << steps.filename();

@@ -287,6 +287,9 @@ private Q_SLOTS:
         if (QFontInfo(Form1->font()).family() != QStringLiteral("MS Sans Serif"))
             QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+        // The desktop entry's name, so the desktop matches the window to its launcher.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.Trulimek"));
+        QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.Trulimek.desktop")));
 
         // Moves over the empty maze area are not reported.
         play(QStringLiteral("m10,10 m100,50 p20,20 m30,30 r30,30"));
@@ -862,22 +865,29 @@ private Q_SLOTS:
     void exceptionsNeverEscapeIntoQt()
     {
         struct Thrower : QObject {
-            bool ours = true;
+            int kind = 0;
             bool event(QEvent*) override
             {
-                if (ours)
+                if (kind == 0)
                     throw EInvalidOperation("thrown by a handler");
-                throw std::runtime_error("not one of ours");
+                if (kind == 1)
+                    throw std::runtime_error("not one of ours");
+                throw 42; // not even an exception class
             }
         } thrower;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
-        thrower.ours = false;
+        thrower.kind = 1;
         QCoreApplication::sendEvent(&thrower, &event);
-        QCOMPARE(boxes.size(), std::size_t{2});
+        thrower.kind = 2;
+        QCoreApplication::sendEvent(&thrower, &event);
+        QCOMPARE(boxes.size(), std::size_t{3});
         QCOMPARE(boxes[0].text, QStringLiteral("thrown by a handler"));
         QCOMPARE(boxes[1].text, QStringLiteral("not one of ours"));
         QCOMPARE(boxes[1].flags, MB_ICONERROR | MB_OK);
+        QCOMPARE(boxes[2].text, QStringLiteral("Unknown exception"));
+        for (const MessageBoxRequest& box : boxes)
+            QCOMPARE(box.caption, Application->Title());
     }
 
     // The real dialog: a typed name that does not exist is taken, the next
