@@ -155,10 +155,41 @@ fs::path resolved(const std::string& name)
     return ec ? fs::path(wide(name)).lexically_normal() : p;
 }
 
+// Writes to a device or a pipe (NUL, CON) as it is: there is no file to keep,
+// and renaming over one would replace it. False when the name is no device.
+bool writeToDevice(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
+{
+    HANDLE h = CreateFileW(wide(fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    struct Closer {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{h};
+    if (GetFileType(h) == FILE_TYPE_DISK)
+        return false;
+    produce([&](const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
+            DWORD n = 0;
+            if (!WriteFile(h, bytes, chunk, &n, nullptr))
+                fail(fileName, GetLastError());
+            if (n == 0)
+                fail(fileName, ERROR_WRITE_FAULT);
+            bytes += n;
+            count -= n;
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
 {
+    if (writeToDevice(fileName, produce))
+        return;
     const fs::path target(wide(fileName));
     refuseFolders(target, fileName);
     TemporaryFile file(target, fileName);
