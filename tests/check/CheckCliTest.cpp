@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -375,6 +377,17 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
     }
     EXPECT_EQ(readFile(dir_ / "a-folder" / "inside"), "x");
 
+    // A folder the checker may not write in; root may write anywhere.
+    if (::geteuid() != 0) {
+        fs::create_directory(dir_ / "read-only");
+        fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string denied = (dir_ / "read-only" / "out.bmp").string();
+        const ProcessResult r = run({"--route", denied, maze});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("cannot write " + denied + ": Permission denied"), std::string::npos) << r.err;
+        fs::permissions(dir_ / "read-only", fs::perms::owner_all);
+    }
+
     // An old file is replaced, keeping its permissions; through a symbolic
     // link the file it names is replaced and the link stays.
     const std::string old = file("old.bmp", {'o', 'l', 'd'});
@@ -385,6 +398,40 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
     EXPECT_EQ(readFile(old), readFile(maze));
     EXPECT_EQ(fs::status(old).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A write that fails halfway (here the file size limit, as a full disk
+// would) keeps the old file and leaves no part of the new one behind.
+TEST_F(Checker, AWriteThatFailsHalfwayKeepsTheOldFile)
+{
+    if (!fs::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "no /usr/bin/prlimit to limit the file size with";
+    const std::string maze = file("big.bmp", bmp24Bytes(Picture::bitmap(200, 100, clWhite)));
+    const std::string old = file("old.bmp", {'o', 'l', 'd'});
+    const std::vector<std::string> before = folderContents(dir_);
+    // Beyond the limit a write fails with EFBIG, once the signal it would
+    // raise is ignored, which the checker inherits.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const ProcessResult r =
+        runProcess({"/usr/bin/prlimit", "--fsize=4096", "--", CHECK_PROGRAM, "--decoded", old, maze});
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("trulimek-check: cannot write " + old + ": File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(old), "old");
+    EXPECT_EQ(folderContents(dir_), before);
+}
+
+// A device is written to as it is, never replaced by a file.
+TEST_F(Checker, WritesToADeviceAsItIs)
+{
+    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    EXPECT_EQ(run({"--decoded", "/dev/null", "--route", "/dev/null", maze}).status, 64); // one file twice
+    EXPECT_EQ(run({"--decoded", "/dev/null", maze}).status, 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    const ProcessResult r = run({"--route", "/dev/stderr", maze});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.substr(0, 2), "BM");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // Standard output that cannot be written is a failure, said on standard

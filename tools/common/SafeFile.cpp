@@ -116,10 +116,39 @@ private:
     int fd_ = -1;
 };
 
+// Writes to a device or a pipe (/dev/null, /dev/stdout) as it is: there is
+// no file to keep, and renaming over one would replace it.
+void writeToDevice(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
+{
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(fileName, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    produce([&](const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::write(fd, bytes, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail(fileName, n < 0 ? errno : EIO);
+            bytes += n;
+            count -= std::size_t(n);
+        }
+    });
+}
+
 } // namespace
 
 void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
 {
+    struct stat existing {};
+    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        writeToDevice(fileName, produce);
+        return;
+    }
     const fs::path target = followLinks(fileName);
     TemporaryFile file(target, fileName);
     file.setMode(target);
