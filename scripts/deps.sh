@@ -20,6 +20,7 @@ trulimek_test_packages=(
     desktop-file-utils appstream dpkg-dev file lintian
     python3
     g++-mingw-w64-x86-64-posix wine wine64
+    emscripten nodejs chromium chromium-driver python3-selenium
 )
 
 # Installs those of the named packages that are missing.

@@ -8,7 +8,8 @@
 # temporary folder. Prints the executions reached. A crashing input is printed
 # as hex, to be kept as a regression test.
 #   TRULIMEK_FUZZ_KEEP=1  afterwards merges what the run found into fuzz/corpus
-#                         (inputs of at most 4 KiB), for the next runs to start from
+#                         (inputs of at most 4 KiB), for the next runs to start
+#                         from; such a run does not seed from the BMP suite
 set -euo pipefail
 seconds="${1:-120}"
 if [ "$seconds" = 0 ]; then
@@ -29,7 +30,11 @@ mkdir "$work/corpus" "$work/findings"
 cp "$root"/fuzz/corpus/* "$work/corpus/"
 python3 "$root/fuzz/make_seeds.py" "$work/seeds"
 cp "$work"/seeds/* "$work/corpus/"
-if [ -d "$suite" ]; then
+if [ "${TRULIMEK_FUZZ_KEEP:-0}" = 1 ]; then
+    # What is kept goes into the repository: nothing grown from the suite's files.
+    echo "fuzz: keeping what this run finds, so seeding from fuzz/corpus, fuzz/make_seeds.py and the sample mazes, not the BMP suite"
+    seeds=("$root/mazes")
+elif [ -d "$suite" ]; then
     echo "fuzz: seeding from fuzz/corpus, fuzz/make_seeds.py and the BMP suite at $suite"
     seeds=("$suite")
 else
@@ -57,8 +62,8 @@ if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
 fi
 
 if [ "${TRULIMEK_FUZZ_KEEP:-0}" = 1 ]; then
-    # Only what the fuzzer made (named by their hash), never a seed or a
-    # file of the suite, and of those only what adds coverage.
+    # Only what the fuzzer made (named by their hash), never a seed, and of
+    # those only what adds coverage.
     mkdir "$work/small"
     find "$work/corpus" -regextype posix-extended -type f -size -4097c -regex '.*/[0-9a-f]{40}' -exec cp {} "$work/small/" \;
     "$build/bin/fuzz_decode" -merge=1 -max_len=4096 "$root/fuzz/corpus" "$work/small" >"$work/merge.log" 2>&1

@@ -56,4 +56,5 @@ stage "fuzzing" "$root/scripts/fuzz.sh" "${TRULIMEK_FUZZ_SECONDS:-120}"
 stage "benchmarks (a short run, to see they work)" benchmarks
 # Other hosts, one script each:
 stage "Windows" "$root/scripts/test-windows.sh"
+stage "browser" "$root/scripts/test-web.sh"
 echo "All tests passed in $((SECONDS - total)) s."

@@ -16,6 +16,7 @@
 
 class QLocale;
 class QTranslator;
+class WindowDestroyedWatch;
 
 // Message box flags, as the platform's message box takes them.
 inline constexpr unsigned MB_OK = 0x00;
@@ -88,7 +89,7 @@ public:
 private:
     QPointer<QWidget> mainForm_;
     QTranslator* qtTranslator_ = nullptr;
-    std::unique_ptr<class WindowDestroyedWatch> destroyedWatch_;
+    std::unique_ptr<WindowDestroyedWatch> destroyedWatch_;
 
     // Shows the exception being handled: ours, the library's, or any other.
     void showCurrentException();

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QScreen>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QUrl>
 #include <QVariant>
 
 #include <algorithm>

@@ -21,6 +21,10 @@ public:
     // error" when they are not all there.
     virtual std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t n) = 0;
 
+    // The same bytes copied into the caller's buffer, for a reader that keeps
+    // them. Throws "Stream read error" when they are not all there.
+    virtual void copy(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+
     bool has(std::uint64_t offset, std::uint64_t n) const { return offset <= size() && n <= size() - offset; }
 
 protected:
@@ -40,6 +44,11 @@ public:
         if (!has(offset, n))
             readError();
         return bytes_.subspan(static_cast<std::size_t>(offset), n);
+    }
+    void copy(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        const auto from = view(offset, into.size());
+        std::copy(from.begin(), from.end(), into.begin());
     }
 
 private:
@@ -62,6 +71,11 @@ public:
         if (!file_.readAt(offset, into)) // an error, or the file shrank since it was opened
             readError();
         return into;
+    }
+    void copy(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        if (!has(offset, into.size()) || !file_.readAt(offset, into))
+            readError();
     }
 
 private:

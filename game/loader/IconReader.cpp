@@ -28,21 +28,36 @@ bool isIconImage(std::span<const std::uint8_t> data)
 
 } // namespace
 
-Picture readIcon(std::vector<std::uint8_t> bytes)
+Picture readIcon(ByteSource& source)
 {
     // The icon's images are drawn by the window, so only the directory and
     // the start of each image are checked here. A file that ends before its
     // header, directory or images is cut short ("Stream read error"); one
     // whose content is wrong is not valid.
-    ByteReader in(bytes);
-    in.need(6);
-    const std::uint16_t reserved = in.u16();
-    const std::uint16_t type = in.u16();
-    const std::uint16_t count = in.u16();
+    ByteReader header(source.view(0, 6));
+    const std::uint16_t reserved = header.u16();
+    const std::uint16_t type = header.u16();
+    const std::uint16_t count = header.u16();
     if (reserved != 0 || type != 1 || count == 0)
         notValid();
-    in.need(std::size_t{count} * 16);
 
+    // The icon is kept as far as its directory and images reach; whatever
+    // follows the last image is never read.
+    std::uint64_t end = 6 + std::uint64_t{count} * 16;
+    {
+        ByteReader directory(source.view(6, std::size_t{count} * 16));
+        for (std::uint16_t i = 0; i < count; ++i) {
+            directory.skip(8); // sizes, colour count, reserved, planes, bit count
+            const std::uint32_t size = directory.u32();
+            const std::uint32_t offset = directory.u32();
+            end = std::max(end, std::uint64_t{offset} + size);
+        }
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(end, source.size())));
+    source.copy(0, bytes);
+
+    ByteReader in(bytes);
+    in.skip(6);
     std::int32_t width = 0;
     std::int32_t height = 0;
     for (std::uint16_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "Picture.h"
 
 #include <cstdint>
@@ -8,4 +9,4 @@
 // Checks an icon file's directory and keeps the file as an icon of its first
 // image's size. Throws EInvalidGraphic "Icon image is not valid" for content
 // that is wrong, EReadError "Stream read error" for a file cut short.
-Picture readIcon(std::vector<std::uint8_t> bytes);
+Picture readIcon(ByteSource& source);

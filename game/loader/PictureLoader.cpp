@@ -38,16 +38,6 @@ Picture decodeBitmap(ByteSource& source)
     return source.size() == 0 ? Picture() : readBmp(source);
 }
 
-// Icons and metafiles keep their file's bytes, so they take the buffer over.
-Picture decodeOwned(PictureFormat format, std::vector<std::uint8_t> bytes)
-{
-    return orOutOfMemory([&] {
-        if (format == PictureFormat::Icon)
-            return readIcon(std::move(bytes));
-        return readMetafile(std::move(bytes));
-    });
-}
-
 platform::InputFile openFile(const std::string& fileName)
 {
     auto file = platform::InputFile::open(fileName);
@@ -107,22 +97,36 @@ PictureFormat pictureFormatFor(std::string_view fileName)
 
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 {
-    // No copy for a bitmap: it keeps its pixels, not its file.
-    if (format == PictureFormat::Bitmap) {
-        MemorySource source(bytes);
-        return orOutOfMemory([&] { return decodeBitmap(source); });
-    }
-    return orOutOfMemory([&] { return decodeOwned(format, std::vector<std::uint8_t>(bytes.begin(), bytes.end())); });
+    MemorySource source(bytes);
+    return orOutOfMemory([&] {
+        switch (format) {
+        case PictureFormat::Bitmap: // no copy: a bitmap keeps its pixels, not its file
+            return decodeBitmap(source);
+        case PictureFormat::Icon:
+            return readIcon(source);
+        case PictureFormat::Metafile:
+            break;
+        }
+        return readMetafile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    });
 }
 
 Picture loadPictureFromFile(const std::string& fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);
     const platform::InputFile file = openFile(fileName);
-    if (format == PictureFormat::Bitmap) {
-        // Read piece by piece: the headers, then only the pixels they describe.
-        FileSource source(file);
-        return orOutOfMemory([&] { return decodeBitmap(source); });
-    }
-    return decodeOwned(format, readWholeFile(file));
+    // Read piece by piece: the headers, then only what they describe. A
+    // metafile is kept whole.
+    FileSource source(file);
+    return orOutOfMemory([&] {
+        switch (format) {
+        case PictureFormat::Bitmap:
+            return decodeBitmap(source);
+        case PictureFormat::Icon:
+            return readIcon(source);
+        case PictureFormat::Metafile:
+            break;
+        }
+        return readMetafile(readWholeFile(file));
+    });
 }

@@ -68,8 +68,13 @@ class MemoryBlock {
 public:
     MemoryBlock() = default;
 
-    // `bytes` bytes, aligned at least as operator new aligns; an empty block
-    // (data() null) when they cannot be had or `bytes` is 0.
+    // A block of at least two huge pages is large: aligned to hugePage.
+    static constexpr std::size_t hugePage = std::size_t{2} << 20;
+    static constexpr bool isLarge(std::size_t bytes) { return bytes >= 2 * hugePage; }
+
+    // `bytes` bytes, aligned at least as operator new aligns, and to hugePage
+    // when large; an empty block (data() null) when they cannot be had or
+    // `bytes` is 0.
     static MemoryBlock allocate(std::size_t bytes) noexcept;
 
     MemoryBlock(MemoryBlock&& other) noexcept

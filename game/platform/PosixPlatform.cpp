@@ -61,19 +61,11 @@ std::string absolutePath(const std::string& name)
     return error ? name : path.string();
 }
 
-namespace {
-
-constexpr std::size_t hugePage = std::size_t{2} << 20;
-
-bool wantsHugePages(std::size_t bytes) { return bytes >= 2 * hugePage; }
-
-} // namespace
-
 MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
 {
     if (bytes == 0)
         return {};
-    const bool huge = wantsHugePages(bytes);
+    const bool huge = isLarge(bytes);
     void* data = huge ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
                       : ::operator new[](bytes, std::nothrow);
     if (!data)
@@ -89,7 +81,7 @@ void MemoryBlock::release(void* data, std::size_t bytes) noexcept
 {
     if (!data)
         return;
-    if (wantsHugePages(bytes))
+    if (isLarge(bytes))
         ::operator delete[](data, std::align_val_t{hugePage});
     else
         ::operator delete[](data);

@@ -316,24 +316,6 @@ TEST_F(LoadFile, PiecewiseReadingDecodesAsTheWholeFile)
     }
 }
 
-TEST_F(LoadFile, SparseFileReadsOnlyThePictureItHolds)
-{
-    // 4 GiB, the largest a picture file can be, holding a 4 x 4 picture.
-    BmpBuilder b;
-    b.width = 4;
-    b.height = 4;
-    b.pixels.assign(4 * 12, 0x33);
-    const std::string path = write("sparse.bmp", b.bytes());
-    std::error_code error;
-    fs::resize_file(path, std::uintmax_t{1} << 32, error);
-    if (error)
-        GTEST_SKIP() << "no sparse file here: " << error.message();
-    AllocationScope scope;
-    const Picture p = loadPictureFromFile(path);
-    EXPECT_EQ(pixelsOf(p), std::vector<TColor>(16, 0x333333));
-    EXPECT_LT(scope.peak(), std::size_t{64} << 10);
-}
-
 // Files a reader refuses: cut short (its "Stream read error") or with wrong
 // content (its own "not valid" message).
 struct RefusedFile {
@@ -390,6 +372,33 @@ Bytes png()
     Bytes p = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     p.resize(32, 0);
     return p;
+}
+
+TEST_F(LoadFile, SparseFileReadsOnlyThePictureItHolds)
+{
+    // 4 GiB, the largest a picture file can be, holding a 4 x 4 bitmap or a
+    // 16 x 16 icon at its start.
+    BmpBuilder b;
+    b.width = 4;
+    b.height = 4;
+    b.pixels.assign(4 * 12, 0x33);
+    const Bytes icon = iconFile({{16, dib()}});
+    for (const auto& [name, bytes] : {std::pair("sparse.bmp", b.bytes()), std::pair("sparse.ico", icon)}) {
+        const std::string path = write(name, bytes);
+        std::error_code error;
+        fs::resize_file(path, std::uintmax_t{1} << 32, error);
+        if (error)
+            GTEST_SKIP() << "no sparse file here: " << error.message();
+        AllocationScope scope;
+        const Picture p = loadPictureFromFile(path);
+        EXPECT_LT(scope.peak(), std::size_t{64} << 10) << name;
+        if (p.isBitmap()) {
+            EXPECT_EQ(pixelsOf(p), std::vector<TColor>(16, 0x333333));
+        } else {
+            EXPECT_EQ(std::pair(p.width(), p.height()), std::pair(16, 16));
+            EXPECT_EQ(p.fileBytes(), icon); // as far as its images reach
+        }
+    }
 }
 
 Picture decodeIcon(const Bytes& bytes) { return decodePicture(PictureFormat::Icon, bytes); }

@@ -58,7 +58,7 @@ TEST(MemoryBlock, LargeBlocksAreHugePageAlignedAndEmptyOnesHoldNothing)
 
     platform::MemoryBlock large = platform::MemoryBlock::allocate(std::size_t{8} << 20);
     ASSERT_NE(large.data(), nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (std::size_t{2} << 20), 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % platform::MemoryBlock::hugePage, 0u);
     static_cast<std::uint8_t*>(large.data())[(std::size_t{8} << 20) - 1] = 1;
 
     platform::MemoryBlock taken = std::move(large);

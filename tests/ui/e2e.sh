@@ -3,10 +3,10 @@
 # typing its path into the file dialog, crashes into the wall, goes round it
 # to the finish, reads the status colour from screenshots each time, ends
 # with "Konec" and expects exit code 0 and an untouched home folder.
-# Then three shorter games: one given Qt's own options (not obeyed), run
-# under strace without a runtime folder or a session bus and closed by the
-# window manager's close request; one whose window is destroyed from
-# outside; each must end with exit code 0.
+# Then two shorter games: one given Qt's own options (not obeyed), run under
+# strace without a runtime folder or a session bus, opening and playing the
+# maze, and closed by the window manager's close request; one whose window
+# is destroyed from outside. Each must end with exit code 0.
 #   e2e.sh path/to/trulimek
 set -euo pipefail
 program="$(realpath "$1")"
@@ -195,6 +195,16 @@ game_pid=$!
 find_window
 origin
 [ "$wx,$wy,$ww,$wh" = "154,131,244,145" ] || fail "Qt's options obeyed: window at $wx,$wy, $ww x $wh"
+# A maze opened and played on, then the dialog once more.
+click_client 92 13
+eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog in the traced game"
+sleep 0.3
+xdotool type --delay 10 "$work/maze.bmp"
+sleep 0.3
+xdotool key Return
+eventually size_is 320 225 || fail "window not fitted to the maze in the traced game"
+move_to 45 100
+move_to 100 100
 click_client 92 13
 eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog in the traced game"
 # While the dialog is open, the game's window takes no close request: close

@@ -4,11 +4,10 @@ Chromium driven by selenium, and maze files written byte by byte.
 Chromium runs with a new empty profile, without background networking, and
 resolves no host but 127.0.0.1, so a request anywhere else fails.
 """
-import functools
-import http.server
 import os
 import shutil
 import struct
+import sys
 import tempfile
 import threading
 
@@ -16,20 +15,21 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import serve  # noqa: E402
 
+
+class _Handler(serve.SiteHandler):
     def log_message(self, format, *args):
         self.server.requests.append(self.path)
 
 
 class SiteServer:
-    """Serves one folder on 127.0.0.1 at a free port, in a thread."""
+    """Serves one folder on 127.0.0.1 at a free port, in a thread, and keeps
+    the paths asked for."""
 
     def __init__(self, folder):
-        handler = functools.partial(_Handler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = serve.server(folder, 0, _Handler)
         self.httpd.requests = []
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
@@ -58,7 +58,7 @@ def chromium(scale=None):
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--user-data-dir=" + profile, "--window-size=800,600",
+                "--user-data-dir=" + profile, "--window-size=800,600", "--disable-dev-shm-usage",
                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"):
         options.add_argument(arg)
     if scale:
@@ -67,8 +67,23 @@ def chromium(scale=None):
         options.add_argument("--no-sandbox")
     service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
     driver = webdriver.Chrome(service=service, options=options)
+    driver.set_page_load_timeout(30)
+    driver.set_script_timeout(30)
     driver.trulimek_profile = profile
     return driver
+
+
+def wait_ready(driver, timeout=20):
+    """Until the page says its module is running and its window drawn."""
+    from selenium.webdriver.support.ui import WebDriverWait
+    WebDriverWait(driver, timeout).until(lambda d: d.execute_script("return document.documentElement.dataset.ready"))
+
+
+def wait_opens(driver, count, timeout=20):
+    """Until the page has run `count` Opens to their end."""
+    from selenium.webdriver.support.ui import WebDriverWait
+    WebDriverWait(driver, timeout).until(
+        lambda d: int(d.execute_script("return document.documentElement.dataset.opens || 0")) >= count)
 
 
 def quit(driver):

@@ -663,6 +663,14 @@ KeyColors takeKeyColors(Picture& picture)
     return readKeyColors(state, picture);
 }
 
+// WebAssembly built without threads has no thread to start (and its
+// library waits forever for one), so there the distances come in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr auto besideSearches = std::launch::deferred;
+#else
+constexpr auto besideSearches = std::launch::async | std::launch::deferred;
+#endif
+
 MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute)
 {
     MazeFacts facts;
@@ -680,7 +688,7 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
     // The distances take a third of the time and need nothing but the
     // picture, so they are worked out beside the searches.
     std::future<LargeArray<std::uint16_t>> distances =
-        std::async(std::launch::async | std::launch::deferred, [&] { return wallDistance(played, keys.wall); });
+        std::async(besideSearches, [&] { return wallDistance(played, keys.wall); });
     startTouchingFinish(grid, facts);
     // The searches in this order: each leaves its marks over the last one's.
     shortestRoute(grid, wantRoute, facts);

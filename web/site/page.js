@@ -131,6 +131,7 @@
         return scale;
     }
     function draw() {
+        drawnAt = window.devicePixelRatio;
         const scale = layout();
         const ctx = image.getContext("2d");
         ctx.imageSmoothingEnabled = false;
@@ -154,6 +155,13 @@
         }
         // A metafile draws nothing: the window's face shows through.
     }
+    // Zooming or moving to another screen changes the density: the backing
+    // store follows.
+    let drawnAt = window.devicePixelRatio;
+    window.addEventListener("resize", () => {
+        if (ready && !ended && window.devicePixelRatio !== drawnAt)
+            draw();
+    });
     async function decodeIcon() {
         iconBitmap = null;
         if (_trulimekPictureKind() !== 1)
@@ -174,7 +182,8 @@
             image.setPointerCapture(e.pointerId);
     });
     image.addEventListener("pointermove", (e) => {
-        if (!ready || ended || opening)
+        // A message box is modal, also to a pointer the maze had captured.
+        if (!ready || ended || opening || box.open)
             return;
         const rect = image.getBoundingClientRect();
         const failed = _trulimekPointerMove(e.clientX - rect.left, e.clientY - rect.top);
@@ -186,14 +195,16 @@
 
     // ---- Button1: the Open command.
     const readChunk = 16 << 20;
+    // The box is shown, not waited for: the Open has ended at its failure.
+    const fail = () => { showWaitingError(); };
     async function open(file) {
         const name = file.name;
         if (call("trulimekChooseReader", name))
-            return showWaitingError();
+            return fail();
         const size = file.size;
         const buffer = _trulimekFileBuffer(size) >>> 0;
         if (!buffer)
-            return showWaitingError();
+            return fail();
         try {
             for (let at = 0; at < size; at += readChunk) {
                 const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
@@ -202,7 +213,7 @@
         } catch (e) {
             _free(buffer);
             call("trulimekCannotRead", name);
-            return showWaitingError();
+            return fail();
         }
         const changesBefore = _trulimekPictureChanges();
         const failed = call("trulimekOpen", name, buffer, size);
@@ -213,7 +224,7 @@
         }
         showStatus();
         if (failed)
-            await showError(message);
+            showError(message);
     }
     chooser.addEventListener("change", async () => {
         const file = chooser.files && chooser.files[0];
@@ -225,6 +236,8 @@
             await open(file);
         } finally {
             opening = false;
+            // How many Opens have run to their end, for whoever waits on one.
+            document.documentElement.dataset.opens = String(Number(document.documentElement.dataset.opens || 0) + 1);
         }
     });
     // A cancelled chooser changes nothing.
@@ -245,15 +258,31 @@
     byId("Button3").addEventListener("click", () => {
         if (ended)
             return;
+        _trulimekClose();
         ended = true;
-        Module["onTimerChanged"](0);
         window.close();
-        document.body.innerHTML = "";
+        // Still here: the browser keeps tabs it did not let the page open.
         const note = document.createElement("p");
         note.className = "form ended";
         note.id = "Ended";
-        note.textContent = "Konec hry. Čas: " + label.textContent;
-        document.body.appendChild(note);
+        note.append("Konec hry. ");
+        const again = document.createElement("a");
+        again.href = location.pathname;
+        again.textContent = "Hrát znovu";
+        note.append(again);
+        document.body.replaceChildren(note);
+    });
+
+    // Tab goes round the three buttons, as in the desktop window, rather
+    // than on into the browser.
+    const buttons = ["Button1", "Button2", "Button3"].map(byId);
+    form.addEventListener("keydown", (e) => {
+        if (e.key !== "Tab" || e.altKey || e.ctrlKey || e.metaKey)
+            return;
+        const at = buttons.indexOf(document.activeElement);
+        const next = (at < 0 ? 0 : at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+        e.preventDefault();
+        buttons[next].focus();
     });
 
     Module["onRuntimeInitialized"] = () => {

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "MazeCheck.h"
 #include "Picture.h"
+#include "OpenMaze.h"
 #include "PictureLoader.h"
 #include "Report.h"
 
@@ -18,6 +19,19 @@
 #include <string>
 
 namespace {
+
+// The checker opens a maze as the game's Open command does, without a window.
+struct CheckedMaze final : MazeHost {
+    Picture picture;
+
+    Picture& replacePicture(Picture loaded) override
+    {
+        picture = std::move(loaded);
+        return picture;
+    }
+    void fitToPicture(std::int32_t, std::int32_t) override {}
+    void enablePointer() override {}
+};
 
 Picture played;
 std::string reportText;
@@ -44,13 +58,14 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(std::size_t size)
 EMSCRIPTEN_KEEPALIVE int trulimekCheck(const char* fileName, std::uint8_t* bytes, std::size_t size)
 {
     const std::string name = fileName;
-    Picture picture;
-    check::KeyColors keys;
+    CheckedMaze maze;
+    KeyColors keys;
     try {
-        picture = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(bytes, size));
+        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(bytes, size));
         std::free(bytes);
         bytes = nullptr;
-        keys = check::takeKeyColors(picture);
+        GameState state;
+        keys = openMaze(state, maze, std::move(loaded));
     } catch (const Exception& e) {
         std::free(bytes);
         refuse(name, e.message());
@@ -61,6 +76,7 @@ EMSCRIPTEN_KEEPALIVE int trulimekCheck(const char* fileName, std::uint8_t* bytes
         return 2;
     }
     try {
+        Picture& picture = maze.picture;
         const check::MazeFacts facts = check::checkMaze(picture, keys, true);
         std::ostringstream text;
         check::printReport(text, name, facts);

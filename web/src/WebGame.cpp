@@ -5,7 +5,7 @@
 
 #include "Errors.h"
 #include "Game.h"
-#include "KeyColors.h"
+#include "OpenMaze.h"
 #include "Picture.h"
 #include "PictureLoader.h"
 
@@ -56,25 +56,39 @@ struct Timer final : StopwatchTimer {
     }
 };
 
-struct Image final : PixelSource {
+// The window's outer size as the Open command sets it; the page takes the
+// same nominal frame off it as the desktop window does.
+std::int32_t formWidth = 250;
+std::int32_t formHeight = 170;
+
+struct Image final : PixelSource, MazeHost {
     Picture picture;
     bool reportsMoves = false;
+    // Counts the pictures held, so the page redraws when an Open replaced
+    // the picture, also when it then failed on it.
+    int changes = 0;
 
     TColor pixel(std::int32_t x, std::int32_t y) const override { return picture.pixel(x, y); }
+
+    Picture& replacePicture(Picture loaded) override
+    {
+        picture = std::move(loaded);
+        ++changes;
+        return picture;
+    }
+    void fitToPicture(std::int32_t width, std::int32_t height) override
+    {
+        formWidth = width + 6;
+        formHeight = height + 50;
+    }
+    void enablePointer() override { reportsMoves = true; }
 };
 
 GameState gameState;
 Label Label3;
 Timer Timer1;
 Image Image1;
-// The window's outer size as the Open command sets it; the page takes the
-// same nominal frame off it as the desktop window does.
-std::int32_t formWidth = 250;
-std::int32_t formHeight = 170;
 std::string lastMessage;
-// Counts the pictures Image1 has held, so the page redraws when an Open
-// replaced the picture, also when it then failed on it.
-int pictureChanges = 0;
 
 // Runs one handler as the application's guard does: a failure ends it at the
 // failing step and its message waits for the page's error box.
@@ -117,11 +131,12 @@ EMSCRIPTEN_KEEPALIVE int trulimekChooseReader(const char* fileName)
 // waiting, when the memory cannot be had.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(double size)
 {
-    // A picture file's offsets are 32-bit: nothing beyond 4 GiB is a picture,
-    // and no buffer is taken for it.
+    // 32-bit memory holds less than 4 GiB, so a file of that size or more
+    // is refused before any buffer is asked for (and before its size is
+    // converted to a size_t it would not fit).
     constexpr double largestFile = 4294967296.0;
     std::uint8_t* buffer = nullptr;
-    if (size >= 0 && size <= largestFile)
+    if (size >= 0 && size < largestFile)
         buffer = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(size), 1)));
     if (!buffer)
         lastMessage = std::string(messages::outOfMemory);
@@ -144,12 +159,7 @@ EMSCRIPTEN_KEEPALIVE int trulimekOpen(const char* fileName, std::uint8_t* bytes,
         Picture loaded = decodePicture(pictureFormatFor(fileName), std::span<const std::uint8_t>(bytes, size));
         std::free(bytes);
         bytes = nullptr;
-        Image1.picture = std::move(loaded);
-        ++pictureChanges;
-        formWidth = Image1.picture.width() + 6;
-        formHeight = Image1.picture.height() + 50;
-        readKeyColors(gameState, Image1.picture);
-        Image1.reportsMoves = true;
+        openMaze(gameState, Image1, std::move(loaded));
     });
     std::free(bytes);
     return result;
@@ -171,6 +181,13 @@ EMSCRIPTEN_KEEPALIVE void trulimekTick()
         stopwatchTick(gameState, Label3);
 }
 
+// The window is gone: no more ticks, no more moves.
+EMSCRIPTEN_KEEPALIVE void trulimekClose()
+{
+    Timer1.setEnabled(false);
+    Image1.reportsMoves = false;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* trulimekMessage() { return lastMessage.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* trulimekCaption() { return Label3.text.c_str(); }
 EMSCRIPTEN_KEEPALIVE TColor trulimekColor() { return Label3.background; }
@@ -181,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t trulimekFormHeight() { return formHeight; }
 
 // The picture for drawing: 0 bitmap, 1 icon, 2 metafile; a bitmap's pixels
 // are R, G, B, 255 bytes, top row first, which a canvas takes as they are.
-EMSCRIPTEN_KEEPALIVE int trulimekPictureChanges() { return pictureChanges; }
+EMSCRIPTEN_KEEPALIVE int trulimekPictureChanges() { return Image1.changes; }
 EMSCRIPTEN_KEEPALIVE int trulimekPictureKind() { return static_cast<int>(Image1.picture.kind()); }
 EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureWidth() { return Image1.picture.width(); }
 EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureHeight() { return Image1.picture.height(); }

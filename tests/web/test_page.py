@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""The page and the checker's page in headless Chromium, served from
+127.0.0.1: a maze chosen through the file input, played with WebDriver
+pointer actions, the status read back, the message boxes opened and closed.
+
+    test_page.py --build BUILD-WEB [unittest options]
+"""
+import argparse
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import webharness as h  # noqa: E402
+
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+BUILD = None
+HELP_TEXT = (
+    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
+    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
+    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
+    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
+    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.")
+OUT_OF_MEMORY = ("Win32 Error.  Code: 8.\n"
+                 "Not enough memory resources are available to process this command")
+
+WHITE, AQUA, YELLOW = "rgb(255, 255, 255)", "rgb(0, 255, 255)", "rgb(255, 255, 0)"
+
+
+def bmp_1bit(side):
+    """A square of white in one bit per pixel: a small file, a large picture."""
+    stride = (side + 31) // 32 * 4
+    data = b"\xff" * (stride * side)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 1, 0, len(data), 2835, 2835, 2, 0)
+    return struct.pack("<2sIHHI", b"BM", 62 + len(data), 0, 0, 62) + info + struct.pack("<II", 0, 0xFFFFFF) + data
+
+
+def bmp_header_only(width, height, bits=24):
+    """A BMP whose header promises a picture its file does not hold."""
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, 0, 2835, 2835, 0, 0)
+    return struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info
+
+
+class Browser(unittest.TestCase):
+    """One Chromium session and one server for a class of tests, with the
+    maze files its `mazes` gives, and the helpers that drive the page."""
+    scale = None
+    site = "site"
+
+    @classmethod
+    def mazes(cls):
+        return {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
+        for name, data in cls.mazes().items():
+            if data is None:  # a folder where a file is expected
+                os.mkdir(os.path.join(cls.files, name))
+                continue
+            with open(os.path.join(cls.files, name), "wb") as f:
+                f.write(data)
+        cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
+        cls.driver = h.chromium(cls.scale)
+
+    @classmethod
+    def tearDownClass(cls):
+        h.quit(cls.driver)
+        cls.server.__exit__(None, None, None)
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    # ---- helpers
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def load(self, page="index.html"):
+        self.driver.get(self.server.origin + "/" + page)
+        h.wait_ready(self.driver)
+
+    def choose(self, name):
+        opens = int(self.js("return document.documentElement.dataset.opens || 0"))
+        self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, name))
+        WebDriverWait(self.driver, 20).until(
+            lambda d: int(self.js("return document.documentElement.dataset.opens || 0")) > opens)
+
+    def status(self):
+        return tuple(self.js("const l = document.getElementById('Label3');"
+                             "return [l.textContent, getComputedStyle(l).backgroundColor]"))
+
+    def timer_on(self):
+        return bool(self.js("return _trulimekTimerEnabled()"))
+
+    def canvas_origin(self):
+        r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
+        self.assertEqual(r, [round(v) for v in r], "the maze sits on whole CSS pixels")
+        return int(r[0]), int(r[1])
+
+    def pointer(self, *steps, button=None):
+        """Moves to each picture position in turn, one pointer event each;
+        with a button, pressed at the first position and released at the end."""
+        left, top = self.canvas_origin()
+        actions = ActionBuilder(self.driver, duration=0)
+        mouse = actions.pointer_action
+        for i, (x, y) in enumerate(steps):
+            mouse.move_to_location(left + x, top + y)
+            if i == 0 and button is not None:
+                mouse.pointer_down(button)
+        if button is not None:
+            mouse.pointer_up(button)
+        actions.perform()
+
+    def box(self):
+        """The message box as (caption, text, stop sign shown), or None."""
+        if not self.js("return document.getElementById('MessageBox').open"):
+            return None
+        return tuple(self.js(
+            "const b = document.getElementById('MessageBox');"
+            "return [b.querySelector('.caption').textContent, b.querySelector('.text').textContent,"
+            "        getComputedStyle(b.querySelector('.stop')).display !== 'none']"))
+
+    def press_ok(self):
+        self.driver.find_element("css selector", "#MessageBox button").click()
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
+
+    def form_size(self):
+        return tuple(self.js("const f = document.getElementById('Form1').getBoundingClientRect();"
+                             "const c = document.getElementById('Image1');"
+                             "return [f.width, f.height, c.clientWidth, c.clientHeight]"))
+
+    def canvas_pixel(self, x, y):
+        """The backing store's colour under picture pixel (x, y), sampled at
+        the far corner of that pixel's block, where smoothing would show."""
+        return tuple(self.js(
+            "const c = document.getElementById('Image1'); const s = c.width / c.clientWidth;"
+            "return Array.from(c.getContext('2d').getImageData(Math.floor((arguments[0] + 1) * s) - 1,"
+            "                   Math.floor((arguments[1] + 1) * s) - 1, 1, 1).data.slice(0, 3))", x, y))
+
+    def wait_for_tick(self):
+        WebDriverWait(self.driver, 10).until(lambda d: self.status()[0] != "0.0")
+
+
+
+class Page(Browser):
+    @classmethod
+    def mazes(cls):
+        maze = h.bmp24(40, 20, h.example_maze)
+        return {
+            "maze.bmp": maze,
+            "maze.jpg": maze,
+            "MAZE.JPG": maze,
+            "noextension": maze,
+            "MAZE.BMP": maze,
+            "broken.bmp": b"XY" + maze[2:],
+            "short.bmp": maze[:30],
+            "huge.bmp": bmp_header_only(20000, 20000),
+            "empty.bmp": b"",
+            "icon.ico": h.TINY_ICON,
+            "folder.bmp": None,
+        }
+
+    # ---- the window
+
+    def test_window_at_start(self):
+        self.load()
+        # The title keeps its trailing blank, which browsers trim when they show it.
+        self.assertEqual(self.js("return document.querySelector('title').textContent"), "Trulimek! ")
+        self.assertEqual(self.driver.title, "Trulimek!")
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+        places = self.js(
+            "const f = document.getElementById('Form1').getBoundingClientRect();"
+            "const at = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            "                     return [r.left - f.left, r.top - f.top, r.width, r.height]; };"
+            "return Object.fromEntries(['Panel1', 'Label3', 'Button1', 'Button2', 'Button3', 'Image1']"
+            "                          .map((id) => [id, at(id)]))")
+        self.assertEqual(places, {
+            "Panel1": [0, 0, 244, 25],
+            "Label3": [4, 3, 53, 19],
+            "Button1": [64, 3, 57, 21],
+            "Button2": [124, 3, 57, 21],
+            "Button3": [184, 3, 57, 21],
+            "Image1": [0, 25, 244, 120],
+        })
+        texts = self.js("return ['Button1', 'Button2', 'Button3'].map((id) => document.getElementById(id).textContent)")
+        self.assertEqual(texts, ["Otevřít", "Nápověda", "Konec"])
+        font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
+        self.assertEqual(font, ["11px", "center"])
+        # Tab goes round the buttons, and Shift+Tab back.
+        self.driver.find_element("id", "Button1").send_keys("")
+        order = []
+        for shift in (False, False, False, True):
+            keys = ActionChains(self.driver)
+            if shift:
+                keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                keys.send_keys(Keys.TAB)
+            keys.perform()
+            order.append(self.js("return document.activeElement.id"))
+        self.assertEqual(order, ["Button2", "Button3", "Button1", "Button3"])
+        # Before a maze is opened, moves do nothing.
+        self.pointer((10, 10), (200, 100))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+
+    def test_open_fits_the_window_and_hides_the_key_pixels(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.assertIsNone(self.box())
+        # 40 pixels wide is narrower than the buttons: the window keeps 241.
+        self.assertEqual(self.form_size(), (241, 45, 241, 20))
+        self.assertEqual([self.canvas_pixel(x, 0) for x in range(4)], [(0, 0, 0)] * 3 + [(255, 255, 255)])
+        self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
+        self.assertEqual(self.canvas_pixel(3, 9), (0, 255, 0))
+        self.assertEqual(self.canvas_pixel(35, 10), (255, 0, 0))
+        # The extension's case does not matter.
+        self.choose("MAZE.BMP")
+        self.assertIsNone(self.box())
+
+    # ---- play
+
+    def test_crash_then_finish(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.pointer((6, 12))
+        self.assertTrue(self.timer_on())
+        self.wait_for_tick()
+        self.pointer((15, 5))
+        self.assertEqual(self.status()[1], WHITE)
+        # The pointer jumps over the wall column in one event: the sweep finds it.
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertFalse(self.timer_on())
+        self.pointer((36, 9))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+        # Back on the start, then round below the wall to the finish.
+        self.pointer((4, 10))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.pointer((7, 15))
+        self.wait_for_tick()
+        self.pointer((25, 15), (35, 10))
+        caption, colour = self.status()
+        self.assertEqual(colour, YELLOW)
+        self.assertRegex(caption, r"^\d+\.\d$")
+        self.assertNotEqual(caption, "0.0")
+        self.assertFalse(self.timer_on())
+        self.assertEqual(self.js("return _trulimekTenths()"), 0)
+        self.pointer((30, 10), (25, 12))
+        self.assertEqual(self.status(), (caption, YELLOW))
+
+    def test_moves_before_the_first_tick_do_not_restart_the_stopwatch(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.js("window.timerCalls = []; const set = window.setInterval, clear = window.clearInterval;"
+                "window.setInterval = (f, ms) => { timerCalls.push('set ' + ms); return set(f, ms); };"
+                "window.clearInterval = (id) => { timerCalls.push('clear'); return clear(id); };")
+        self.pointer((3, 9), *[(6 + i % 3, 12) for i in range(30)])
+        self.assertEqual(self.js("return timerCalls"), ["set 100"])
+        self.wait_for_tick()
+
+    def test_positions_are_whole_pixels_as_16_bit_values(self):
+        # Straight to the module, as the page hands it a pointer event's
+        # offset from the maze: far beyond any screen, and between pixels.
+        self.load()
+        self.choose("maze.bmp")
+        move = "return _trulimekPointerMove(arguments[0], arguments[1])"
+        caption = "return UTF8ToString(_trulimekCaption())"
+        self.js(move, 65536 + 3.9, 9.99)  # (3, 9): the start
+        self.assertEqual(self.js(caption), "0.0")
+        self.js(move, 6.5, 12.5)
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.js(caption), "0.0")
+        self.js(move, -65536 + 25.2, 5.0)  # (25, 5): across the wall
+        self.assertEqual(self.js(caption), "CHYBA")
+        self.js(move, 1.99, 9)  # (1, 9), beside the start: not rounded onto it
+        self.assertEqual(self.js(caption), "CHYBA")
+        self.js(move, 2.0, 8.0)
+        self.assertEqual(self.js(caption), "0.0")
+
+    def test_a_hidden_tab_gets_the_ticks_it_missed(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.assertTrue(self.timer_on())
+        # The page is hidden and its clock, a stand-in, jumps a minute ahead,
+        # as if the browser had held the timer back meanwhile.
+        self.js("window.fakeNow = performance.now(); performance.now = () => fakeNow;"
+                "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+                "document.dispatchEvent(new Event('visibilitychange'));"
+                "fakeNow += 60000;")
+        # Far more ticks than real time could have brought.
+        WebDriverWait(self.driver, 5).until(lambda d: self.js("return _trulimekTenths()") >= 600)
+        self.assertEqual(self.status()[1], WHITE)
+        self.assertTrue(self.timer_on())
+
+    def test_left_button_tracks_outside_the_maze_and_right_does_not(self):
+        for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, ("CHYBA", AQUA))):
+            with self.subTest(button=button):
+                self.load()
+                self.choose("maze.bmp")
+                self.pointer((3, 9), (6, 9))
+                self.assertTrue(self.timer_on())
+                # Above the maze, over the black strip: the line from the start
+                # there crosses the wall column at (20, 4).
+                self.pointer((6, 9), (40, -3), button=button)
+                caption, colour = self.status()
+                if expected[0] == "CHYBA":
+                    self.assertEqual((caption, colour), expected)
+                else:
+                    self.assertNotEqual(caption, "CHYBA")
+                    self.assertEqual(colour, WHITE)
+                    self.assertTrue(self.timer_on())
+
+    def test_stopwatch_runs_on_under_the_help_box(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.driver.find_element("id", "Button2").click()
+        self.assertEqual(self.box(), ("Jak hrát?", HELP_TEXT, False))
+        self.wait_for_tick()
+        self.assertIsNotNone(self.box())
+        # The box is modal: a move across the wall does not reach the maze.
+        self.pointer((25, 5))
+        self.assertEqual(self.status()[1], WHITE)
+        self.press_ok()
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status()[1], WHITE)
+
+    # ---- failed opens
+
+    def test_failed_opens_show_their_message_and_keep_the_maze(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        before = self.form_size()
+        cases = [
+            ("maze.jpg", "Unknown picture file extension (.jpg)"),
+            ("MAZE.JPG", "Unknown picture file extension (.JPG)"),
+            ("noextension", "Unknown picture file extension (.)"),
+            ("broken.bmp", "Bitmap image is not valid"),
+            ("short.bmp", "Stream read error"),
+            ("huge.bmp", OUT_OF_MEMORY),
+            # The browser cannot read a folder; it gives the name, not the path.
+            ("folder.bmp", "Cannot open file folder.bmp"),
+        ]
+        for name, message in cases:
+            with self.subTest(name=name):
+                self.choose(name)
+                self.assertEqual(self.box(), ("trulimek", message, True))
+                self.press_ok()
+                self.assertEqual(self.form_size(), before)
+                self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
+                self.assertEqual(self.status()[1], WHITE)
+                self.assertTrue(self.timer_on(), "a failed Open leaves the run going")
+        # The previous maze is still played: the wall is where it was.
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+    def test_icon_replaces_the_maze_and_every_move_fails_on_it(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.choose("icon.ico")
+        notABitmap = ("trulimek", "Can only modify an image if it contains a bitmap", True)
+        self.assertEqual(self.box(), notABitmap)
+        self.press_ok()
+        self.assertEqual(self.form_size(), (241, 26, 241, 1))
+        # The first move fails; the box is then modal, also to the moves of
+        # a pointer the maze has captured: one box, one OK.
+        self.pointer((0, 0), (1, 0), (5, 5), (9, 9), button=MouseButton.LEFT)
+        self.assertEqual(self.box(), notABitmap)
+        self.press_ok()
+        self.choose("maze.bmp")
+        self.assertIsNone(self.box())
+        self.pointer((3, 9))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+
+    def test_empty_bitmap_opens_as_nothing(self):
+        self.load()
+        self.choose("empty.bmp")
+        self.assertIsNone(self.box())
+        self.assertEqual(self.form_size(), (241, 25, 241, 0))
+
+    # ---- the end
+
+    def test_end_stops_the_game(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.assertTrue(self.timer_on())
+        self.driver.find_element("id", "Button3").click()
+        # A tab the page did not open stays; the game has ended in it.
+        self.assertTrue(self.driver.find_element("id", "Ended").is_displayed())
+        self.assertFalse(self.timer_on())
+
+    def test_end_closes_a_window_the_page_was_opened_in(self):
+        self.load()
+        first = self.driver.current_window_handle
+        self.js("window.open(location.href, '_blank', 'popup')")
+        second = [w for w in self.driver.window_handles if w != first][0]
+        self.driver.switch_to.window(second)
+        h.wait_ready(self.driver)
+        self.driver.find_element("id", "Button3").click()
+        WebDriverWait(self.driver, 10).until(lambda d: second not in d.window_handles)
+        self.driver.switch_to.window(first)
+
+    # ---- what the page asks of the network
+
+    def test_only_its_own_files_from_its_own_server(self):
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        self.server.requests.clear()
+        self.load()
+        self.choose("maze.bmp")
+        page = {"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm"}
+        # The icon is fetched when the browser wants one, if at all.
+        self.assertLessEqual(page, set(self.server.requests))
+        self.assertLessEqual(set(self.server.requests), page | {"/trulimek.png"})
+        urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        self.assertTrue(urls)
+        for url in urls:
+            self.assertTrue(url.startswith(self.server.origin + "/"), url)
+
+    # ---- the checker's page
+
+    def test_checker_page_reports_and_draws_the_route(self):
+        self.load("check.html")
+        self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "maze.bmp"))
+        WebDriverWait(self.driver, 20).until(lambda d: self.js("return document.getElementById('Report').textContent"))
+        report = self.js("return document.getElementById('Report').textContent")
+        self.assertIn("40 x 20 pixels", report)
+        self.assertIn("finish reachable: shortest route", report)
+        size = self.js("const c = document.getElementById('Route'); return [c.clientWidth, c.clientHeight]")
+        self.assertEqual(size, [40, 20])
+        # The route is drawn in a colour that is none of the maze's.
+        colours = self.js(
+            "const c = document.getElementById('Route');"
+            "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; const seen = new Set();"
+            "for (let i = 0; i < d.length; i += 4) seen.add(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);"
+            "return Array.from(seen)")
+        self.assertTrue(set(colours) - {"0,0,0", "255,255,255", "0,255,0", "255,0,0"}, colours)
+
+        self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "broken.bmp"))
+        WebDriverWait(self.driver, 20).until(
+            lambda d: "Bitmap image is not valid" in self.js("return document.getElementById('Report').textContent"))
+        self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
+
+
+class SmallMemoryPage(Browser):
+    """The page with its memory held to 64 MiB: a maze beyond it is the
+    out-of-memory message, and the page and the previous maze go on."""
+    site = "site-small-memory"
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "large.bmp": bmp_1bit(4096)}
+
+    def test_running_out_of_memory_keeps_the_maze(self):
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        for _ in range(2):
+            self.choose("large.bmp")
+            self.assertEqual(self.box(), ("trulimek", OUT_OF_MEMORY, True))
+            self.press_ok()
+            self.assertEqual(self.form_size(), (241, 45, 241, 20))
+            self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.choose("maze.bmp")
+        self.assertIsNone(self.box())
+
+
+class HighDensityPage(Page):
+    """The same at twice the density: the backing store follows it, the maze
+    stays 1:1 in CSS pixels, crisp, and positions stay picture pixels."""
+    scale = 2
+
+    def test_backing_store_follows_the_density(self):
+        self.load()
+        self.choose("maze.bmp")
+        sizes = self.js("const c = document.getElementById('Image1'); return [c.width, c.height, c.clientWidth, c.clientHeight]")
+        self.assertEqual(sizes, [482, 40, 241, 20])
+
+
+def main():
+    global BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, help="a build of web/")
+    args, rest = parser.parse_known_args()
+    BUILD = os.path.abspath(args.build)
+    if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):
+        print("no built page in %s/site" % BUILD, file=sys.stderr)
+        return 1
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
