@@ -604,7 +604,7 @@ TEST_F(Checker, EverySampleMazeIsPlayableWithoutWarnings)
         EXPECT_LE(j["width"], 1200);
 
         Picture picture = loadPictureFromFile(maze.string());
-        const check::KeyColors keys = check::takeKeyColors(picture);
+        const KeyColors keys = check::takeKeyColors(picture);
         const check::MazeFacts f = check::checkMaze(picture, keys, true);
         HeadlessGame game(loadPictureFromFile(maze.string()));
         playAlong(game, f.route);
