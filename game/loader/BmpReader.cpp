@@ -12,6 +12,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TRULIMEK_HAVE_SSSE3_PATH 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define TRULIMEK_HAVE_WASM_SIMD_PATH 1
 #endif
 
 namespace {
@@ -311,6 +314,26 @@ bool hasSsse3()
 }
 #endif
 
+#ifdef TRULIMEK_HAVE_WASM_SIMD_PATH
+// The same shuffle in WebAssembly's SIMD, which a module built with it
+// always has; a swizzle index of 16 or more gives a zero byte.
+template <std::size_t bytesPerPixel>
+std::size_t bgrRowSimd128(const std::uint8_t* src, std::uint32_t* dst, std::size_t width)
+{
+    static_assert(bytesPerPixel == 3 || bytesPerPixel == 4);
+    constexpr std::uint8_t p = bytesPerPixel;
+    const v128_t order = wasm_u8x16_make(2, 1, 0, 0xFF, p + 2, p + 1, p, 0xFF, 2 * p + 2, 2 * p + 1, 2 * p, 0xFF,
+                                         3 * p + 2, 3 * p + 1, 3 * p, 0xFF);
+    const v128_t alpha = wasm_u32x4_splat(opaque);
+    std::size_t x = 0;
+    for (; bytesPerPixel * x + 16 <= bytesPerPixel * width; x += 4) {
+        const v128_t bgr = wasm_v128_load(src + bytesPerPixel * x);
+        wasm_v128_store(dst + x, wasm_v128_or(wasm_i8x16_swizzle(bgr, order), alpha));
+    }
+    return x;
+}
+#endif
+
 // Decodes one row of uncompressed pixels.
 class RowDecoder {
 public:
@@ -357,6 +380,8 @@ public:
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
             if (ssse3_)
                 x = bgrRowSsse3<3>(src, dst, width_);
+#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
+            x = bgrRowSimd128<3>(src, dst, width_);
 #endif
             for (; x + 1 < width_; ++x) {
                 std::uint32_t v;
@@ -377,6 +402,8 @@ public:
 #ifdef TRULIMEK_HAVE_SSSE3_PATH
                 if (ssse3_)
                     x = bgrRowSsse3<4>(src, dst, width_);
+#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
+                x = bgrRowSimd128<4>(src, dst, width_);
 #endif
                 for (; x < width_; ++x) {
                     std::uint32_t v;

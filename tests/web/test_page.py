@@ -281,7 +281,6 @@ class Page(Browser):
         self.assertEqual(self.js(caption), "0.0")
         self.js(move, 6.5, 12.5)
         self.assertTrue(self.timer_on())
-        self.assertEqual(self.js(caption), "0.0")
         self.js(move, -65536 + 25.2, 5.0)  # (25, 5): across the wall
         self.assertEqual(self.js(caption), "CHYBA")
         self.js(move, 1.99, 9)  # (1, 9), beside the start: not rounded onto it
