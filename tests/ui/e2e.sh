@@ -220,13 +220,21 @@ nothing_written "the close request"
 if [ -n "$tracing" ]; then
     # A folder or file made (a call that succeeded), a program started or
     # tried (dbus-launch is looked for along the PATH).
+    # A call that another thread interrupts comes in two lines, "NAME(args
+    # <unfinished ...>" and "<... NAME resumed>) = result": join them first.
+    awk '/ <unfinished \.\.\.>$/ { pending[$1] = substr($0, 1, length($0) - 17); next }
+         $2 == "<..." && ($1 in pending) {
+             rest = $0; sub(/^[0-9]+ +<\.\.\. [^ ]+ resumed>/, "", rest)
+             print pending[$1] rest; delete pending[$1]; next }
+         { print }
+         END { for (pid in pending) print pending[pid] }' "$work/strace.log" >"$work/strace-joined.log"
     calls='mkdir|mkdirat|mknod|mknodat|creat|link|linkat|symlink|symlinkat|rename|renameat|renameat2'
-    made="$(grep -E "^[0-9]+ +($calls)\(" "$work/strace.log" | grep -v '= -1 ' || true)"
-    created="$(grep -E '^[0-9]+ +open(at)?\(.*O_CREAT' "$work/strace.log" | grep -v '= -1 ' || true)"
-    started="$(grep -E '^[0-9]+ +execve\(' "$work/strace.log" | grep -v -F "(\"$program\"" || true)"
+    made="$(grep -E "^[0-9]+ +($calls)\(" "$work/strace-joined.log" | grep -v '= -1 ' || true)"
+    created="$(grep -E '^[0-9]+ +open(at)?\(.*O_CREAT' "$work/strace-joined.log" | grep -v '= -1 ' || true)"
+    started="$(grep -E '^[0-9]+ +execve\(' "$work/strace-joined.log" | grep -v -F "(\"$program\"" || true)"
     [ -z "$made$created" ] || fail "the program created: $made$created"
     [ -z "$started" ] || fail "the program started: $started"
-    grep -q -F "execve(\"$program\"" "$work/strace.log" || fail "strace did not see the game start"
+    grep -q -F "execve(\"$program\"" "$work/strace-joined.log" || fail "strace did not see the game start"
 fi
 
 # A window destroyed from outside ends the game.
