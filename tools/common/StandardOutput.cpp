@@ -6,7 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,10 +22,21 @@ namespace {
 
 constexpr std::size_t flushAt = 64 * 1024;
 
+// Writes some of the bytes to standard output: how many, or -1 with errno.
+long long writeSome(const char* bytes, std::size_t count)
+{
+#ifdef _WIN32
+    return ::_write(1, bytes, unsigned(std::min<std::size_t>(count, 1u << 30)));
+#else
+    return ::write(STDOUT_FILENO, bytes, count);
+#endif
+}
+
 } // namespace
 
 StandardOutput::StandardOutput()
 {
+#ifdef SIGPIPE
     // A reader that has gone away is a failed write like any other, whatever
     // the parent process left SIGPIPE set to.
 #ifdef SIGPIPE
@@ -44,7 +59,7 @@ bool StandardOutput::flush()
 {
     std::size_t done = 0;
     while (error_ == 0 && done < buffer_.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+        const long long n = writeSome(buffer_.data() + done, buffer_.size() - done);
         if (n > 0)
             done += std::size_t(n);
         else if (n < 0 && errno != EINTR)
