@@ -12,11 +12,13 @@ trulimek_build_packages=(
     nlohmann-json3-dev
 )
 
-# Only the tests, benchmarks, fuzzer and package checks.
+# Only the tests, benchmarks, fuzzer and package checks. gtk-update-icon-cache
+# lets the icon theme keep its index: without it Qt's file dialog looks for
+# each icon file by file, some 30000 lookups, too slow under strace.
 trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps x11-utils imagemagick strace
+    xvfb xauth xdotool x11-apps x11-utils imagemagick strace gtk-update-icon-cache
     desktop-file-utils appstream dpkg-dev file lintian
     python3
     g++-mingw-w64-x86-64-posix wine wine64
