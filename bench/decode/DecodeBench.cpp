@@ -2,22 +2,27 @@
 // into a Picture, "qt" loads it with QImage and converts it to RGB32, and
 // "memcpy" copies the output's size into a newly allocated buffer, which pays
 // for fresh pages as the decoders do; "memcpy_hugepages" does the same into
-// memory taken the way Picture takes a large picture's.
+// memory taken the way Picture takes a large picture's. "ours_from_file"
+// loads the same file from disk (from the page cache, after the first run) as
+// the Open command does, read in pieces.
 #include "PictureLoader.h"
+#include "platform/Platform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QImage>
 
+#include <cstdio>
 #include <cstring>
-#include <new>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,16 +189,38 @@ void copyHuge(benchmark::State& state, const std::string& kind)
 {
     const Bytes& bytes = file(kind);
     const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
-    constexpr std::align_val_t align{std::size_t{2} << 20};
     std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
     std::memset(source.get(), 0x5A, outBytes);
     for (auto _ : state) {
-        void* out = ::operator new[](outBytes, align);
-        ::madvise(out, outBytes, MADV_HUGEPAGE);
-        std::memcpy(out, source.get(), outBytes);
-        benchmark::DoNotOptimize(out);
+        const platform::MemoryBlock out = platform::MemoryBlock::allocate(outBytes);
+        std::memcpy(out.data(), source.get(), outBytes);
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
-        ::operator delete[](out, align);
+    }
+    setBytes(state, bytes.size());
+}
+
+// The file on disk for the loader, removed when the benchmark ends.
+struct TemporaryFile {
+    std::filesystem::path path;
+
+    TemporaryFile(const std::string& kind, const Bytes& bytes)
+        : path(std::filesystem::temp_directory_path() / ("trulimek-bench-" + std::to_string(::getpid()) + "-" + kind + ".bmp"))
+    {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~TemporaryFile() { std::filesystem::remove(path); }
+};
+
+void oursFromFile(benchmark::State& state, const std::string& kind)
+{
+    const Bytes& bytes = file(kind);
+    const TemporaryFile onDisk(kind, bytes);
+    for (auto _ : state) {
+        Picture p = loadPictureFromFile(onDisk.path.string());
+        benchmark::DoNotOptimize(p.bits());
+        benchmark::ClobberMemory();
     }
     setBytes(state, bytes.size());
 }
@@ -205,6 +232,9 @@ int registerAll()
     for (const char* kind : kinds) {
         const std::string k = kind;
         benchmark::RegisterBenchmark(("decode/" + k + "/ours").c_str(), [k](benchmark::State& s) { ours(s, k); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode/" + k + "/ours_from_file").c_str(),
+                                     [k](benchmark::State& s) { oursFromFile(s, k); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("decode/" + k + "/qt").c_str(), [k](benchmark::State& s) { qt(s, k); })
             ->Unit(benchmark::kMillisecond);

@@ -52,17 +52,15 @@ platform::InputFile openFile(const std::string& fileName)
     return std::move(*file);
 }
 
-// The whole file in one buffer, its size known before it is read.
+// The whole file in one buffer, its size known before it is read. Runs
+// inside orOutOfMemory, which turns a buffer too large to have into the
+// platform's message.
 std::vector<std::uint8_t> readWholeFile(const platform::InputFile& file)
 {
     std::vector<std::uint8_t> bytes;
-    try {
-        if (file.size() > bytes.max_size())
-            throw std::bad_alloc();
-        bytes.resize(static_cast<std::size_t>(file.size()));
-    } catch (const std::bad_alloc&) {
-        throw EWin32Error(std::string(messages::outOfMemory));
-    }
+    if (file.size() > bytes.max_size())
+        throw std::bad_alloc();
+    bytes.resize(static_cast<std::size_t>(file.size()));
     if (!file.readAt(0, bytes)) // an error, or the file shrank while being read
         throw EReadError(std::string(messages::streamRead));
     return bytes;

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -179,6 +180,9 @@ TEST_F(Checker, ExitStatusIsTheWorstOfAllFiles)
 // report shows the name as it is.
 TEST_F(Checker, FileNamesThatAreNotUtf8)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps file names as UTF-16: there are no such names to give";
+#endif
     const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
     // "bludiště" in Windows-1250.
     const std::string czech = file("bludi\x9At\xEC.bmp", bmp24Bytes(goodMaze()));
@@ -270,24 +274,27 @@ TEST_F(Checker, RefusesToWriteOverItsInput)
 {
     const std::vector<std::uint8_t> bytes = bmp24Bytes(goodMaze());
     const std::string maze = file("maze.bmp", bytes);
-    fs::create_symlink(maze, dir_ / "link.bmp");
     fs::create_hard_link(maze, dir_ / "hard.bmp");
     const std::string other = (dir_ / "other.bmp").string();
     const std::string link = (dir_ / "link.bmp").string();
     const std::string hard = (dir_ / "hard.bmp").string();
     const std::string dotted = (dir_ / "." / "other.bmp").string();
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"--route", maze, maze}, "--route " + maze + " is the maze file " + maze + " itself"},
         {{"--decoded", maze, maze}, "--decoded " + maze + " is the maze file " + maze + " itself"},
-        {{"--route", link, maze}, "--route " + link + " is the maze file"},
-        {{"--decoded", maze, link}, "--decoded " + maze + " is the maze file " + link + " itself"},
         {{"--route", hard, maze}, "--route " + hard + " is the maze file"},
         {{"--decoded", other, "--route", other, maze}, "--route " + other + " and --decoded " + other + " are the same file"},
         {{"--decoded", other, "--route", dotted, maze}, "are the same file"},
     };
+#ifndef _WIN32
+    fs::create_symlink(maze, dir_ / "link.bmp");
+    cases.push_back({{"--route", link, maze}, "--route " + link + " is the maze file"});
+    cases.push_back({{"--decoded", maze, link}, "--decoded " + maze + " is the maze file " + link + " itself"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const ProcessResult r = run(c.args);
@@ -355,13 +362,24 @@ std::vector<std::string> folderContents(const fs::path& dir)
 TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
 {
     const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    // The causes as the system words them; Windows has words of its own
+    // in every version and language, so there only that a cause is given.
+#ifdef _WIN32
+    const std::string noFolder;
+    const std::string folder;
+    const std::string notFolder;
+#else
+    const std::string noFolder = "No such file or directory";
+    const std::string folder = "Is a directory";
+    const std::string notFolder = "Not a directory";
+#endif
     const struct {
         std::string output;
         std::string message;
     } failures[] = {
-        {(dir_ / "no-such-folder" / "out.bmp").string(), "No such file or directory"},
-        {(dir_ / "a-folder").string(), "Is a directory"},
-        {(dir_ / "good.bmp" / "out.bmp").string(), "Not a directory"},
+        {(dir_ / "no-such-folder" / "out.bmp").string(), noFolder},
+        {(dir_ / "a-folder").string(), folder},
+        {(dir_ / "good.bmp" / "out.bmp").string(), notFolder},
     };
     fs::create_directory(dir_ / "a-folder");
     writeFile((dir_ / "a-folder" / "inside").string(), {'x'});
@@ -370,13 +388,17 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
         SCOPED_TRACE(f.output);
         const ProcessResult r = run({"--route", f.output, maze});
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("trulimek-check: cannot write " + f.output + ": " + f.message), std::string::npos)
-            << r.err;
+        const std::string said = "trulimek-check: cannot write " + f.output + ": " + f.message;
+        EXPECT_EQ(r.err.substr(0, said.size()), said) << r.err;
+#ifdef _WIN32
+        EXPECT_GT(r.err.size(), said.size() + 1) << r.err;
+#endif
         // No half-written file is left behind.
         EXPECT_EQ(folderContents(dir_), before);
     }
     EXPECT_EQ(readFile(dir_ / "a-folder" / "inside"), "x");
 
+#ifndef _WIN32
     // A folder the checker may not write in; root may write anywhere.
     if (::geteuid() != 0) {
         fs::create_directory(dir_ / "read-only");
@@ -387,10 +409,15 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
         EXPECT_NE(r.err.find("cannot write " + denied + ": Permission denied"), std::string::npos) << r.err;
         fs::permissions(dir_ / "read-only", fs::perms::owner_all);
     }
+#endif
 
     // An old file is replaced, keeping its permissions; through a symbolic
     // link the file it names is replaced and the link stays.
     const std::string old = file("old.bmp", {'o', 'l', 'd'});
+#ifdef _WIN32
+    ASSERT_EQ(run({"--decoded", old, maze}).status, 0);
+    EXPECT_EQ(readFile(old), readFile(maze));
+#else
     fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("old.bmp", dir_ / "link.bmp");
     ASSERT_EQ(run({"--decoded", (dir_ / "link.bmp").string(), maze}).status, 0);
@@ -398,12 +425,16 @@ TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
     EXPECT_EQ(readFile(old), readFile(maze));
     EXPECT_EQ(fs::status(old).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 // A write that fails halfway (here the file size limit, as a full disk
 // would) keeps the old file and leaves no part of the new one behind.
 TEST_F(Checker, AWriteThatFailsHalfwayKeepsTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit to set on Windows";
+#else
     if (!fs::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "no /usr/bin/prlimit to limit the file size with";
     const std::string maze = file("big.bmp", bmp24Bytes(Picture::bitmap(200, 100, clWhite)));
@@ -419,11 +450,15 @@ TEST_F(Checker, AWriteThatFailsHalfwayKeepsTheOldFile)
     EXPECT_NE(r.err.find("trulimek-check: cannot write " + old + ": File too large"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(old), "old");
     EXPECT_EQ(folderContents(dir_), before);
+#endif
 }
 
 // A device is written to as it is, never replaced by a file.
 TEST_F(Checker, WritesToADeviceAsItIs)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev on Windows";
+#else
     const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
     EXPECT_EQ(run({"--decoded", "/dev/null", "--route", "/dev/null", maze}).status, 64); // one file twice
     EXPECT_EQ(run({"--decoded", "/dev/null", maze}).status, 0);
@@ -432,6 +467,7 @@ TEST_F(Checker, WritesToADeviceAsItIs)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err.substr(0, 2), "BM");
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#endif
 }
 
 // Standard output that cannot be written is a failure, said on standard
@@ -443,20 +479,29 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
     full.output = "/dev/full";
     ProcessOptions closed;
     closed.outputClosed = true;
-    const struct {
+    struct Output {
         ProcessOptions options;
         std::string cause;
-    } outputs[] = {
-        {full, "No space left on device"},
-        {closed, "Broken pipe"},
     };
+#ifdef _WIN32
+    // The C runtime's word for a pipe without a reader varies.
+    std::vector<Output> outputs = {{closed, ""}};
+#else
+    std::vector<Output> outputs = {{closed, "Broken pipe"}, {full, "No space left on device"}};
+#endif
     for (const auto& [options, cause] : outputs) {
         for (const std::vector<std::string>& args :
              std::vector<std::vector<std::string>>{{good}, {"--json", good}, {"--help"}, {"--version"}}) {
             SCOPED_TRACE(testing::PrintToString(args) + " " + cause);
             const ProcessResult r = run(args, options);
             EXPECT_EQ(r.status, 2);
-            EXPECT_EQ(r.err, "trulimek-check: cannot write standard output: " + cause + "\n");
+            const std::string said = "trulimek-check: cannot write standard output: " + cause;
+#ifdef _WIN32
+            EXPECT_EQ(r.err.substr(0, said.size()), said);
+            EXPECT_GT(r.err.size(), said.size() + 1);
+#else
+            EXPECT_EQ(r.err, said + "\n");
+#endif
         }
     }
 }
@@ -559,7 +604,7 @@ TEST_F(Checker, EverySampleMazeIsPlayableWithoutWarnings)
         EXPECT_LE(j["width"], 1200);
 
         Picture picture = loadPictureFromFile(maze.string());
-        const check::KeyColors keys = check::takeKeyColors(picture);
+        const KeyColors keys = check::takeKeyColors(picture);
         const check::MazeFacts f = check::checkMaze(picture, keys, true);
         HeadlessGame game(loadPictureFromFile(maze.string()));
         playAlong(game, f.route);

@@ -75,7 +75,7 @@ class MazeAnalysis : public testing::TestWithParam<MazeCase> {};
 TEST_P(MazeAnalysis, FindsRouteGapAndWarnings)
 {
     Picture maze = draw(GetParam().rows);
-    const check::KeyColors keys = check::takeKeyColors(maze);
+    const KeyColors keys = check::takeKeyColors(maze);
     const check::MazeFacts f = check::checkMaze(maze, keys);
     EXPECT_EQ((Outcome{f.reachable, f.routeLength, f.narrowestGap, check::warningsFor(f)}), GetParam().expected);
 }
@@ -222,7 +222,7 @@ TEST(MazeAnalysis, CountsKeyAndNearColoursOnThePictureAsPlayed)
                          "#Ss...gF#",
                          "#g...g.F#",
                          "#########"});
-    const check::KeyColors keys = check::takeKeyColors(maze);
+    const KeyColors keys = check::takeKeyColors(maze);
     const check::MazeFacts f = check::checkMaze(maze, keys);
     // The key pixels are wall once the game has painted them over.
     EXPECT_EQ(f.wallPixels, 9 + 2 + 2 + 9);
@@ -239,8 +239,8 @@ TEST(MazeAnalysis, DefaultsAreReportedOnlyWhenAllThreeSamplesAreEqual)
 {
     Picture equal = draw({"BBB", "BSF"});
     Picture twoEqual = draw({"BBF", "BSF"});
-    const check::KeyColors a = check::takeKeyColors(equal);
-    const check::KeyColors b = check::takeKeyColors(twoEqual);
+    const KeyColors a = check::takeKeyColors(equal);
+    const KeyColors b = check::takeKeyColors(twoEqual);
     EXPECT_TRUE(a.defaults);
     EXPECT_EQ(a.start, clLime);
     EXPECT_EQ(a.finish, clRed);
@@ -295,7 +295,7 @@ TEST(MazeAnalysis, WarningsNameTheirPlaces)
     };
     for (const auto& c : cases) {
         Picture maze = draw(c.rows);
-        const check::KeyColors keys = check::takeKeyColors(maze);
+        const KeyColors keys = check::takeKeyColors(maze);
         const check::MazeFacts f = check::checkMaze(maze, keys);
         const std::vector<Warning> warnings = check::warningsFor(f);
         ASSERT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end()) << c.rows[1];
@@ -319,13 +319,56 @@ TEST(MazeAnalysis, SaysPlainlyWhenTheKeyPixelsLookUnset)
         maze.setPixel(20, i, clBlack);
     maze.setPixel(12, 20, clLime);
     maze.setPixel(28, 20, clRed);
-    const check::KeyColors keys = check::takeKeyColors(maze);
+    const KeyColors keys = check::takeKeyColors(maze);
     const check::MazeFacts f = check::checkMaze(maze, keys);
     EXPECT_EQ(check::warningsFor(f), (std::vector<Warning>{Warning::UnsetKeyPixels, Warning::Unreachable}));
     EXPECT_EQ(check::warningText(Warning::UnsetKeyPixels, f),
               "the key pixels look unset: the first three pixels of the top row set the wall, start and finish "
               "colours; here they are #FFFFFF, #FFFFFF, #FFFFFF, and the wall colour covers 91% of the picture: paint "
               "them in the wall, start and finish colours of the maze");
+}
+
+// The window is the maze plus 6 across and 50 down; it fits a screen up to
+// its last pixel.
+TEST(MazeAnalysis, WindowFitsAScreenUpToItsLastPixel)
+{
+    const struct {
+        std::int32_t width, height;
+        bool usual, small;
+    } sizes[] = {
+        {1914, 1030, true, false}, {1915, 1030, false, false}, {1914, 1031, false, false},
+        {1360, 718, true, true},   {1361, 718, true, false},   {1360, 719, true, false},
+        {0, 0, true, true},        {32767, 1, false, false},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        EXPECT_EQ(check::fitsScreen(s.width, s.height, check::usualScreen), s.usual);
+        EXPECT_EQ(check::fitsScreen(s.width, s.height, check::smallScreen), s.small);
+    }
+}
+
+// Lossy saving is told from a few stray pixels by the number of near-key
+// pixels: at least 64, and at least 1% of the picture.
+TEST(MazeAnalysis, ManyNearColoursLookLossy)
+{
+    const struct {
+        std::int32_t width, height;
+        std::int64_t nearWall, nearStart, nearFinish;
+        bool lossy;
+    } cases[] = {
+        {80, 80, 63, 0, 0, false},  {80, 80, 64, 0, 0, true},    {80, 80, 30, 20, 14, true},
+        {100, 100, 99, 0, 0, false}, {100, 100, 100, 0, 0, true}, {1000, 1000, 9999, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        check::MazeFacts f;
+        f.width = c.width;
+        f.height = c.height;
+        f.nearWall.count = c.nearWall;
+        f.nearStart.count = c.nearStart;
+        f.nearFinish.count = c.nearFinish;
+        EXPECT_EQ(check::looksLossy(f), c.lossy) << c.width << " x " << c.height << ", " << c.nearWall << " + "
+                                                 << c.nearStart << " + " << c.nearFinish;
+    }
 }
 
 // The route the checker draws is one the game itself finishes on: played
@@ -345,7 +388,7 @@ TEST(MazeAnalysis, TheGameFinishesAlongTheReportedRoute)
         "##############",
     };
     Picture maze = draw(rows);
-    const check::KeyColors keys = check::takeKeyColors(maze);
+    const KeyColors keys = check::takeKeyColors(maze);
     const check::MazeFacts f = check::checkMaze(maze, keys, true);
     ASSERT_TRUE(f.reachable);
     ASSERT_EQ(f.route.size(), std::size_t(*f.routeLength) + 1);
@@ -364,7 +407,7 @@ TEST(MazeAnalysis, TheGameFinishesAlongTheReportedRoute)
 
 TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
 {
-    const check::KeyColors keySets[] = {
+    const KeyColors keySets[] = {
         {clBlack, clLime, clRed, false},
         {rgb(0xFF, 0, 0xFF), clAqua, rgb(0xFF, 0x80, 0), false}, // the first three choices taken
         {rgb(0xF0, 0x10, 0xF0), rgb(0x10, 0xF0, 0xF0), rgb(0xF0, 0x80, 0x10), false}, // and colours close to them
@@ -380,7 +423,7 @@ TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
 TEST(MazeAnalysis, EmptyPictureHasNothingToPlay)
 {
     Picture empty;
-    const check::KeyColors keys = check::takeKeyColors(empty);
+    const KeyColors keys = check::takeKeyColors(empty);
     const check::MazeFacts f = check::checkMaze(empty, keys);
     EXPECT_FALSE(f.reachable);
     EXPECT_EQ(check::warningsFor(f), (std::vector<Warning>{Warning::NoStart, Warning::NoFinish, Warning::Unreachable}));
@@ -404,7 +447,7 @@ struct Plain {
 // Corner squeezes the slow way: every diagonal step between two wall pixels
 // touching at a corner, counted when the start reaches it and no way round
 // of at most eight other steps joins its two pixels.
-void plainCorners(const Picture& p, const check::KeyColors& k, Plain& r)
+void plainCorners(const Picture& p, const KeyColors& k, Plain& r)
 {
     const std::int32_t w = p.width();
     const std::int32_t h = p.height();
@@ -455,7 +498,7 @@ void plainCorners(const Picture& p, const check::KeyColors& k, Plain& r)
             }
 }
 
-Plain plainCheck(const Picture& p, const check::KeyColors& k)
+Plain plainCheck(const Picture& p, const KeyColors& k)
 {
     const std::int32_t w = p.width();
     const std::int32_t h = p.height();
@@ -528,7 +571,7 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
                 const std::uint32_t r = next(10);
                 maze.setPixel(x, y, r < wallShare ? clBlack : r == 8 ? clLime : r == 9 ? clRed : clWhite);
             }
-        const check::KeyColors keys{clBlack, clLime, clRed, false};
+        const KeyColors keys{clBlack, clLime, clRed, false};
         const check::MazeFacts f = check::checkMaze(maze, keys);
         const Plain plain = plainCheck(maze, keys);
         SCOPED_TRACE("round " + std::to_string(round));

@@ -150,21 +150,33 @@ TEST_F(Replay, StandardOutputThatCannotBeWritten)
     full.output = "/dev/full";
     ProcessOptions closed;
     closed.outputClosed = true;
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         ProcessOptions options;
         int status;
         std::string cause;
-    } cases[] = {
-        {{"maze.bmp"}, full, 2, "No space left on device"},
+    };
+#ifdef _WIN32
+    // The C runtime's word for a pipe without a reader varies.
+    std::vector<Case> cases = {{{"maze.bmp"}, closed, 2, ""}};
+#else
+    std::vector<Case> cases = {
         {{"maze.bmp"}, closed, 2, "Broken pipe"},
+        {{"maze.bmp"}, full, 2, "No space left on device"},
         {{"missing.bmp"}, full, 2, "No space left on device"},
     };
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
         const ProcessResult r = replay(c.args, play, c.options);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, "trulimek-replay: cannot write standard output: " + c.cause + "\n");
+        const std::string said = "trulimek-replay: cannot write standard output: " + c.cause;
+#ifdef _WIN32
+        EXPECT_EQ(r.err.substr(0, said.size()), said);
+        EXPECT_GT(r.err.size(), said.size() + 1);
+#else
+        EXPECT_EQ(r.err, said + "\n");
+#endif
     }
 }
 

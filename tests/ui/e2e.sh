@@ -182,11 +182,13 @@ if strace -f -o /dev/null true 2>/dev/null; then
 else
     echo "e2e: strace cannot trace here; the game without a runtime folder runs untraced" >&2
 fi
-mkdir "$work/tmp"
+mkdir "$work/tmp" "$work/trace"
 (
     unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
     trace=()
-    [ -z "$tracing" ] || trace=(strace -f -qq -o "$work/strace.log" -e trace=%file,%process)
+    # One log per thread (-ff), so no call is split into "unfinished" and
+    # "resumed" halves when threads interleave; joined below with their ids.
+    [ -z "$tracing" ] || trace=(strace -ff -qq -o "$work/trace/strace" -e trace=%file,%process)
     exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" LC_ALL=C.UTF-8 \
         "${trace[@]}" "$program" -qwindowtitle Renamed -qwindowgeometry 400x300+10+10 -platform offscreen \
         >"$work/program-2.log" 2>&1
@@ -220,21 +222,16 @@ nothing_written "the close request"
 if [ -n "$tracing" ]; then
     # A folder or file made (a call that succeeded), a program started or
     # tried (dbus-launch is looked for along the PATH).
-    # A call that another thread interrupts comes in two lines, "NAME(args
-    # <unfinished ...>" and "<... NAME resumed>) = result": join them first.
-    awk '/ <unfinished \.\.\.>$/ { pending[$1] = substr($0, 1, length($0) - 17); next }
-         $2 == "<..." && ($1 in pending) {
-             rest = $0; sub(/^[0-9]+ +<\.\.\. [^ ]+ resumed>/, "", rest)
-             print pending[$1] rest; delete pending[$1]; next }
-         { print }
-         END { for (pid in pending) print pending[pid] }' "$work/strace.log" >"$work/strace-joined.log"
+    for log in "$work"/trace/strace.*; do
+        sed "s/^/${log##*.} /" "$log"
+    done >"$work/strace.log"
     calls='mkdir|mkdirat|mknod|mknodat|creat|link|linkat|symlink|symlinkat|rename|renameat|renameat2'
-    made="$(grep -E "^[0-9]+ +($calls)\(" "$work/strace-joined.log" | grep -v '= -1 ' || true)"
-    created="$(grep -E '^[0-9]+ +open(at)?\(.*O_CREAT' "$work/strace-joined.log" | grep -v '= -1 ' || true)"
-    started="$(grep -E '^[0-9]+ +execve\(' "$work/strace-joined.log" | grep -v -F "(\"$program\"" || true)"
+    made="$(grep -E "^[0-9]+ +($calls)\(" "$work/strace.log" | grep -v '= -1 ' || true)"
+    created="$(grep -E '^[0-9]+ +open(at)?\(.*O_CREAT' "$work/strace.log" | grep -v '= -1 ' || true)"
+    started="$(grep -E '^[0-9]+ +execve\(' "$work/strace.log" | grep -v -F "(\"$program\"" || true)"
     [ -z "$made$created" ] || fail "the program created: $made$created"
     [ -z "$started" ] || fail "the program started: $started"
-    grep -q -F "execve(\"$program\"" "$work/strace-joined.log" || fail "strace did not see the game start"
+    grep -q -F "execve(\"$program\"" "$work/strace.log" || fail "strace did not see the game start"
 fi
 
 # A window destroyed from outside ends the game.

@@ -12,9 +12,6 @@
 
 namespace check {
 
-// The game's own record of the key colours, defaults included.
-using ::KeyColors;
-
 using Point = std::pair<std::int32_t, std::int32_t>;
 
 // A colour this close to a key colour in every channel, but not equal to it,

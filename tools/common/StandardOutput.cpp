@@ -6,7 +6,15 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tools {
 
@@ -14,13 +22,26 @@ namespace {
 
 constexpr std::size_t flushAt = 64 * 1024;
 
+// Writes some of the bytes to standard output: how many, or -1 with errno.
+long long writeSome(const char* bytes, std::size_t count)
+{
+#ifdef _WIN32
+    return ::_write(1, bytes, unsigned(std::min<std::size_t>(count, 1u << 30)));
+#else
+    return ::write(STDOUT_FILENO, bytes, count);
+#endif
+}
+
 } // namespace
 
 StandardOutput::StandardOutput()
 {
+#ifdef SIGPIPE
     // A reader that has gone away is a failed write like any other, whatever
     // the parent process left SIGPIPE set to.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 StandardOutput::~StandardOutput() { flush(); }
@@ -38,11 +59,16 @@ bool StandardOutput::flush()
 {
     std::size_t done = 0;
     while (error_ == 0 && done < buffer_.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+        const long long n = writeSome(buffer_.data() + done, buffer_.size() - done);
         if (n > 0)
             done += std::size_t(n);
         else if (n < 0 && errno != EINTR)
             error_ = errno;
+#ifdef _WIN32
+        // Windows' C library calls a pipe with no reader an invalid argument.
+        if (error_ == EINVAL && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            error_ = EPIPE;
+#endif
         else if (n == 0)
             error_ = EIO;
     }
