@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "BmpFile.h"
+#include "Errors.h"
 #include "ExampleMaze.h"
 #include "Unit1.h"
 
@@ -665,7 +666,7 @@ private Q_SLOTS:
         };
         QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t{1});
-        QCOMPARE(boxes[0].text, QString::fromUtf8(helpText));
+        QCOMPARE(boxes[0].text, QString::fromUtf8(messages::helpText));
         QCOMPARE(boxes[0].text, theHelpText);
         QCOMPARE(boxes[0].caption, QStringLiteral("Jak hrát?"));
         QCOMPARE(boxes[0].flags, MB_OK);
