@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Game.h"
+#include "Headless.h"
 #include "OpenMaze.h"
 #include "Picture.h"
 #include "PictureLoader.h"
@@ -24,16 +25,6 @@
 EM_JS(void, trulimekTimerChanged, (int on), { Module["onTimerChanged"](on); });
 
 namespace {
-
-struct Label final : StatusDisplay {
-    std::string text = "0.0";
-    TColor background = clWhite;
-
-    std::string caption() const override { return text; }
-    void setCaption(const std::string& caption) override { text = caption; }
-    TColor color() const override { return background; }
-    void setColor(TColor color) override { background = color; }
-};
 
 struct Timer final : StopwatchTimer {
     bool on = false;
@@ -77,7 +68,7 @@ struct Image final : PixelSource, MazeHost {
 };
 
 GameState gameState;
-Label Label3;
+HeadlessStatus Label3;
 Timer Timer1;
 Image Image1;
 std::string lastMessage;
