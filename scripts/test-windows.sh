@@ -14,7 +14,18 @@ jobs="${TRULIMEK_JOBS:-$(nproc)}"
 suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 build="$root/build-windows"
 work="$(mktemp -d)"
-trap 'for p in "$work"/prefix-*; do [ -d "$p" ] && WINEPREFIX="$p" wineserver -k 2>/dev/null; done; rm -rf "$work"' EXIT
+# Each prefix holds some 700 MB: its Wine server is ended and it is removed
+# however the run ends.
+cleanup() {
+    local p
+    for p in "$work"/prefix-*; do
+        if [ -d "$p" ]; then
+            WINEPREFIX="$p" wineserver -k 2>/dev/null || true
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 stage() {
     local name="$1" start="$SECONDS"

@@ -578,7 +578,15 @@ bool TOpenDialog::execute()
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&ofn))
+    // The dialog's library, and the shell libraries it brings, are loaded
+    // when the dialog is first wanted: the first frame does not wait for them.
+    static const auto getOpenFileName = [] {
+        HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return library ? reinterpret_cast<BOOL(WINAPI*)(OPENFILENAMEW*)>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "GetOpenFileNameW")))
+                       : nullptr;
+    }();
+    if (!getOpenFileName || !getOpenFileName(&ofn))
         return false;
     fileName_ = narrow(buffer.data());
     return true;

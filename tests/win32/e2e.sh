@@ -20,6 +20,9 @@ finish() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$own_prefix" ] && WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # The prefix (some 700 MB) goes in any case; screenshots and logs stay
+    # when the test failed.
+    [ -n "$own_prefix" ] && rm -rf "$own_prefix"
     if [ $rc -eq 0 ]; then
         rm -rf "$work"
     else

@@ -12,6 +12,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tools {
 
 namespace {
@@ -35,6 +39,7 @@ StandardOutput::StandardOutput()
 #ifdef SIGPIPE
     // A reader that has gone away is a failed write like any other, whatever
     // the parent process left SIGPIPE set to.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
@@ -59,6 +64,11 @@ bool StandardOutput::flush()
             done += std::size_t(n);
         else if (n < 0 && errno != EINTR)
             error_ = errno;
+#ifdef _WIN32
+        // Windows' C library calls a pipe with no reader an invalid argument.
+        if (error_ == EINVAL && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            error_ = EPIPE;
+#endif
         else if (n == 0)
             error_ = EIO;
     }
