@@ -49,6 +49,16 @@ inline constexpr std::string_view notEnoughTimers = "Not enough timers available
 inline constexpr std::string_view outOfMemory =
     "Win32 Error.  Code: 8.\nNot enough memory resources are available to process this command";
 
+// The help box. Each view stands on its whole literal, so data() is a
+// terminated string for hosts that need one.
+inline constexpr std::string_view helpCaption = "Jak hrát?";
+inline constexpr std::string_view helpText =
+    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
+    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
+    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
+    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
+    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
+
 std::string unknownExtension(std::string_view extension);
 std::string cannotOpen(std::string_view fullPath);
 

@@ -97,12 +97,12 @@ namespace {
 
 QColor toQColor(TColor c)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return QColor(red(c), green(c), blue(c));
 }
 
 TColor toTColor(const QColor& c)
 {
-    return TColor(c.red()) | TColor(c.green()) << 8 | TColor(c.blue()) << 16;
+    return rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
 }
 
 } // namespace

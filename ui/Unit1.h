@@ -34,7 +34,3 @@ public:
 // window, lives for the whole run.
 extern TForm1* Form1;
 extern GameState gameState;
-
-// The help box's text and caption.
-extern const char* const helpText;
-extern const char* const helpCaption;

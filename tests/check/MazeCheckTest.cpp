@@ -328,6 +328,49 @@ TEST(MazeAnalysis, SaysPlainlyWhenTheKeyPixelsLookUnset)
               "them in the wall, start and finish colours of the maze");
 }
 
+// The window is the maze plus 6 across and 50 down; it fits a screen up to
+// its last pixel.
+TEST(MazeAnalysis, WindowFitsAScreenUpToItsLastPixel)
+{
+    const struct {
+        std::int32_t width, height;
+        bool usual, small;
+    } sizes[] = {
+        {1914, 1030, true, false}, {1915, 1030, false, false}, {1914, 1031, false, false},
+        {1360, 718, true, true},   {1361, 718, true, false},   {1360, 719, true, false},
+        {0, 0, true, true},        {32767, 1, false, false},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        EXPECT_EQ(check::fitsScreen(s.width, s.height, check::usualScreen), s.usual);
+        EXPECT_EQ(check::fitsScreen(s.width, s.height, check::smallScreen), s.small);
+    }
+}
+
+// Lossy saving is told from a few stray pixels by the number of near-key
+// pixels: at least 64, and at least 1% of the picture.
+TEST(MazeAnalysis, ManyNearColoursLookLossy)
+{
+    const struct {
+        std::int32_t width, height;
+        std::int64_t nearWall, nearStart, nearFinish;
+        bool lossy;
+    } cases[] = {
+        {80, 80, 63, 0, 0, false},  {80, 80, 64, 0, 0, true},    {80, 80, 30, 20, 14, true},
+        {100, 100, 99, 0, 0, false}, {100, 100, 100, 0, 0, true}, {1000, 1000, 9999, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        check::MazeFacts f;
+        f.width = c.width;
+        f.height = c.height;
+        f.nearWall.count = c.nearWall;
+        f.nearStart.count = c.nearStart;
+        f.nearFinish.count = c.nearFinish;
+        EXPECT_EQ(check::looksLossy(f), c.lossy) << c.width << " x " << c.height << ", " << c.nearWall << " + "
+                                                 << c.nearStart << " + " << c.nearFinish;
+    }
+}
+
 // The route the checker draws is one the game itself finishes on: played
 // pixel by pixel from its start pixel, the game ends on yellow.
 

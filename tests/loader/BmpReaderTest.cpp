@@ -362,7 +362,7 @@ TEST(BmpDepth, WideTrueColourRowsToTheLastByte)
                     p[0] = i;                                   // blue
                     p[1] = static_cast<std::uint8_t>(i ^ 0x55); // green
                     p[2] = static_cast<std::uint8_t>(i ^ 0xAA); // red
-                    expected[static_cast<std::size_t>((1 - row) * width + x)] = TColor{i} << 16 | TColor(i ^ 0x55) << 8 | TColor(i ^ 0xAA);
+                    expected[static_cast<std::size_t>((1 - row) * width + x)] = rgb(p[2], p[1], p[0]);
                 }
             }
             const Bytes padded = b.bytes();

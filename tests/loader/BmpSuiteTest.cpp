@@ -198,7 +198,7 @@ TEST_F(BmpSuite, PaletteIndexPastThePaletteReadsBlack)
             const std::uint8_t index = bytes[offset + static_cast<std::size_t>(p.height() - 1 - y) * stride + static_cast<std::size_t>(x)];
             const std::size_t entry = 54 + std::size_t{index} * 4;
             const TColor expected = index >= colors ? 0x000000
-                : TColor{bytes[entry]} << 16 | TColor{bytes[entry + 1]} << 8 | bytes[entry + 2];
+                : rgb(bytes[entry + 2], bytes[entry + 1], bytes[entry]);
             pastPalette += index >= colors;
             ASSERT_EQ(p.pixel(x, y), expected) << x << ", " << y;
         }

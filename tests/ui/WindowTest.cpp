@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "BmpFile.h"
+#include "Errors.h"
 #include "ExampleMaze.h"
 #include "Unit1.h"
 
@@ -645,7 +646,7 @@ private Q_SLOTS:
         const qreal scale = shot.devicePixelRatio();
         const Picture& picture = Form1->Image1->picture();
         const auto at = [&](int x, int y) { return shot.pixelColor(int(x * scale), int(y * scale)).rgb(); };
-        const auto colourOf = [](TColor c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); };
+        const auto colourOf = [](TColor c) { return qRgb(red(c), green(c), blue(c)); };
         // The key pixels show the wall colour they were painted over with.
         for (const QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(3, 9), QPoint(20, 5), QPoint(35, 10),
                                QPoint(39, 19), QPoint(10, 15)})
@@ -665,7 +666,7 @@ private Q_SLOTS:
         };
         QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t{1});
-        QCOMPARE(boxes[0].text, QString::fromUtf8(helpText));
+        QCOMPARE(boxes[0].text, QString::fromUtf8(messages::helpText));
         QCOMPARE(boxes[0].text, theHelpText);
         QCOMPARE(boxes[0].caption, QStringLiteral("Jak hrát?"));
         QCOMPARE(boxes[0].flags, MB_OK);

@@ -12,6 +12,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tools {
 
 namespace {
@@ -61,6 +65,11 @@ bool StandardOutput::flush()
             error_ = errno;
         else if (n == 0)
             error_ = EIO;
+#ifdef _WIN32
+        // Windows' C library calls a pipe with no reader an invalid argument.
+        if (error_ == EINVAL && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            error_ = EPIPE;
+#endif
     }
     buffer_.clear();
     return error_ == 0;

@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Game.h"
+#include "Headless.h"
 #include "OpenMaze.h"
 #include "Picture.h"
 #include "PictureLoader.h"
@@ -24,24 +25,6 @@
 EM_JS(void, trulimekTimerChanged, (int on), { Module["onTimerChanged"](on); });
 
 namespace {
-
-const char* const helpText =
-    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
-    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
-    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
-    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
-    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
-const char* const helpCaption = "Jak hrát?";
-
-struct Label final : StatusDisplay {
-    std::string text = "0.0";
-    TColor background = clWhite;
-
-    std::string caption() const override { return text; }
-    void setCaption(const std::string& caption) override { text = caption; }
-    TColor color() const override { return background; }
-    void setColor(TColor color) override { background = color; }
-};
 
 struct Timer final : StopwatchTimer {
     bool on = false;
@@ -85,7 +68,7 @@ struct Image final : PixelSource, MazeHost {
 };
 
 GameState gameState;
-Label Label3;
+HeadlessStatus Label3;
 Timer Timer1;
 Image Image1;
 std::string lastMessage;
@@ -206,7 +189,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* trulimekPixels() { return Image1.pictu
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* trulimekFileBytes() { return Image1.picture.fileBytes().data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t trulimekFileSize() { return Image1.picture.fileBytes().size(); }
 
-EMSCRIPTEN_KEEPALIVE const char* trulimekHelpText() { return helpText; }
-EMSCRIPTEN_KEEPALIVE const char* trulimekHelpCaption() { return helpCaption; }
+EMSCRIPTEN_KEEPALIVE const char* trulimekHelpText() { return messages::helpText.data(); }
+EMSCRIPTEN_KEEPALIVE const char* trulimekHelpCaption() { return messages::helpCaption.data(); }
 
 } // extern "C"
