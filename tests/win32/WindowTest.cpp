@@ -531,7 +531,7 @@ TEST_F(WindowTest, HelpBoxLeavesTheRunGoing)
     duringBox = [&](const MessageBoxRequest&) { play("t t"); };
     click(Form1->Button2);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, helpText);
+    EXPECT_EQ(boxes[0].text, messages::helpText);
     EXPECT_EQ(boxes[0].caption, "Jak hrát?");
     EXPECT_EQ(boxes[0].flags, unsigned{MB_OK});
     // The move that started the run was not tested, so the last position
