@@ -1,6 +1,8 @@
 // The smallest Win32 program that shows a window like the game's: same place,
-// same client size, the face colour, one message loop. The baseline for the
-// game's start-up time under Wine (measure-startup.sh).
+// same client size, the face colour, one label of text (as the Qt yardstick
+// in bench/startup has: the first text drawn starts the system's fonts), one
+// message loop. The baseline for the game's start-up time under Wine
+// (measure-startup.sh).
 #include <windows.h>
 
 namespace {
@@ -31,6 +33,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     HWND hwnd = CreateWindowExW(0, L"Minimal", L"Minimal", style, 154, 131, outer.right - outer.left,
                                 outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    CreateWindowExW(0, L"STATIC", L"Trulimek", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0, 244, 145,
+                    hwnd, nullptr, instance, nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     MSG msg;
