@@ -13,8 +13,8 @@ trulimek_build_packages=(
 )
 
 # Only the tests, benchmarks, fuzzer and package checks. gtk-update-icon-cache
-# lets the icon theme keep its index: without it Qt's file dialog looks for
-# each icon file by file, some 30000 lookups, too slow under strace.
+# keeps the icon theme's index: without it Qt's file dialog looks for each
+# icon file by file, some 30000 lookups, too slow for the test under strace.
 trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -39,4 +39,10 @@ trulimek_install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
         install -y --no-install-recommends "${missing[@]}"
+    # A package that adds an icon after the icon theme's trigger has run (wine
+    # does, through its alternatives) leaves the theme's index older than its
+    # folders; Qt then ignores the index and looks for each icon file by file.
+    if command -v gtk-update-icon-cache >/dev/null && [ -d /usr/share/icons/hicolor ]; then
+        "${sudo[@]}" gtk-update-icon-cache --force --quiet /usr/share/icons/hicolor
+    fi
 }

@@ -39,7 +39,6 @@ StandardOutput::StandardOutput()
 #ifdef SIGPIPE
     // A reader that has gone away is a failed write like any other, whatever
     // the parent process left SIGPIPE set to.
-#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
@@ -64,13 +63,13 @@ bool StandardOutput::flush()
             done += std::size_t(n);
         else if (n < 0 && errno != EINTR)
             error_ = errno;
+        else if (n == 0)
+            error_ = EIO;
 #ifdef _WIN32
         // Windows' C library calls a pipe with no reader an invalid argument.
         if (error_ == EINVAL && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
             error_ = EPIPE;
 #endif
-        else if (n == 0)
-            error_ = EIO;
     }
     buffer_.clear();
     return error_ == 0;
