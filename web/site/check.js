@@ -7,7 +7,6 @@
     const input = document.getElementById("Maze");
     const report = document.getElementById("Report");
     const route = document.getElementById("Route");
-    const readChunk = 16 << 20;
 
     async function check(file) {
         const size = file.size;
@@ -16,13 +15,7 @@
             report.textContent = file.name + ": not enough memory to read this file\n";
             return;
         }
-        try {
-            for (let at = 0; at < size; at += readChunk) {
-                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
-                HEAPU8.set(part, buffer + at);
-            }
-        } catch (e) {
-            _free(buffer);
+        if (!(await trulimekReadInto(file, buffer))) {
             report.textContent = file.name + ": the game refuses this file: Cannot open file " + file.name + "\n";
             return;
         }

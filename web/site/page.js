@@ -194,7 +194,6 @@
     image.addEventListener("contextmenu", (e) => e.preventDefault());
 
     // ---- Button1: the Open command.
-    const readChunk = 16 << 20;
     // The box is shown, not waited for: the Open has ended at its failure.
     const fail = () => { showWaitingError(); };
     async function open(file) {
@@ -205,13 +204,7 @@
         const buffer = _trulimekFileBuffer(size) >>> 0;
         if (!buffer)
             return fail();
-        try {
-            for (let at = 0; at < size; at += readChunk) {
-                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
-                HEAPU8.set(part, buffer + at);
-            }
-        } catch (e) {
-            _free(buffer);
+        if (!(await trulimekReadInto(file, buffer))) {
             call("trulimekCannotRead", name);
             return fail();
         }
