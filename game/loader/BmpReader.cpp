@@ -453,16 +453,17 @@ private:
         }
     }
 
-    std::uint32_t channel(std::size_t i, std::uint32_t v) const
+    // Channel i (red, green, blue) of a bitfield pixel, widened to 8 bits.
+    std::uint8_t channel(std::size_t i, std::uint32_t v) const
     {
         const Channel& c = channels_[i];
         const std::uint32_t raw = (v >> c.shift) & c.max;
-        return c.max <= 0xFF ? narrow_[i][raw] : widen(raw, c.max);
+        return c.max <= 0xFF ? narrow_[i][raw] : static_cast<std::uint8_t>(widen(raw, c.max));
     }
 
     std::uint32_t fromFields(std::uint32_t v) const
     {
-        return opaque | channel(2, v) << 16 | channel(1, v) << 8 | channel(0, v);
+        return Picture::toStored(rgb(channel(0, v), channel(1, v), channel(2, v)));
     }
 };
 
