@@ -376,13 +376,7 @@ public:
             // Reading B, G, R and the next pixel's first byte as one word,
             // a byte swap puts B, G, R where a colour has them. The last
             // pixel is read alone: its fourth byte may lie past the file.
-            std::size_t x = 0;
-#ifdef TRULIMEK_HAVE_SSSE3_PATH
-            if (ssse3_)
-                x = bgrRowSsse3<3>(src, dst, width_);
-#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
-            x = bgrRowSimd128<3>(src, dst, width_);
-#endif
+            std::size_t x = bgrRowFast<3>(src, dst);
             for (; x + 1 < width_; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, src + 3 * x, 4);
@@ -398,13 +392,7 @@ public:
         case 32:
             if (plain32_) {
                 // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
-                std::size_t x = 0;
-#ifdef TRULIMEK_HAVE_SSSE3_PATH
-                if (ssse3_)
-                    x = bgrRowSsse3<4>(src, dst, width_);
-#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
-                x = bgrRowSimd128<4>(src, dst, width_);
-#endif
+                std::size_t x = bgrRowFast<4>(src, dst);
                 for (; x < width_; ++x) {
                     std::uint32_t v;
                     std::memcpy(&v, src + 4 * x, 4);
@@ -432,6 +420,20 @@ private:
     std::array<Channel, 3> channels_{};
     std::array<std::array<std::uint8_t, 256>, 3> narrow_{};
 
+    // The start of a 24- or 32-bit row in the shuffle this build and
+    // processor have, if any; returns how many pixels it did.
+    template <std::size_t bytesPerPixel>
+    std::size_t bgrRowFast([[maybe_unused]] const std::uint8_t* src, [[maybe_unused]] std::uint32_t* dst) const
+    {
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+        if (ssse3_)
+            return bgrRowSsse3<bytesPerPixel>(src, dst, width_);
+#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
+        return bgrRowSimd128<bytesPerPixel>(src, dst, width_);
+#endif
+        return 0;
+    }
+
     // Pixels of 1, 2 or 4 bits, the leftmost in the highest bits of a byte.
     template <int bits>
     void lowDepth(const std::uint8_t* src, std::uint32_t* dst) const
@@ -451,16 +453,17 @@ private:
         }
     }
 
-    std::uint32_t channel(std::size_t i, std::uint32_t v) const
+    // Channel i (red, green, blue) of a bitfield pixel, widened to 8 bits.
+    std::uint8_t channel(std::size_t i, std::uint32_t v) const
     {
         const Channel& c = channels_[i];
         const std::uint32_t raw = (v >> c.shift) & c.max;
-        return c.max <= 0xFF ? narrow_[i][raw] : widen(raw, c.max);
+        return c.max <= 0xFF ? narrow_[i][raw] : static_cast<std::uint8_t>(widen(raw, c.max));
     }
 
     std::uint32_t fromFields(std::uint32_t v) const
     {
-        return opaque | channel(2, v) << 16 | channel(1, v) << 8 | channel(0, v);
+        return Picture::toStored(rgb(channel(0, v), channel(1, v), channel(2, v)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "ExampleMaze.h"
+#include "PictureFiles.h"
 #include "Unit1.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -66,40 +68,6 @@ Observed observe()
 
 QString home; // the empty home folder the whole test runs with
 
-// A 16 x 16 icon of one opaque colour (B, G, R bytes as a DIB holds them).
-std::vector<std::uint8_t> blueIconBytes()
-{
-    std::vector<std::uint8_t> b = {0, 0, 1, 0, 1, 0,                      // icon directory, one image
-                                   16, 16, 0, 0, 1, 0, 32, 0,             // 16 x 16, planes 1, 32 bits
-                                   0x68, 0x04, 0, 0, 22, 0, 0, 0,         // 1128 bytes at offset 22
-                                   40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, // DIB 16 x (2 x 16)
-                                   1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 16 * 16; ++i)
-        b.insert(b.end(), {0xFF, 0x00, 0x00, 0xFF});
-    b.resize(b.size() + 16 * 4, 0); // the AND mask: every pixel opaque
-    return b;
-}
-
-// A placeable metafile with a box of width x height units at 96 units per
-// inch, so width x height pixels, and an empty body.
-std::vector<std::uint8_t> placeableMetafileBytes(std::uint16_t width, std::uint16_t height)
-{
-    std::vector<std::uint8_t> b = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0,          // key, handle
-                                   0, 0, 0, 0,                            // box left, top
-                                   std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
-                                   std::uint8_t(height >> 8), 96, 0,      // right, bottom, units per inch
-                                   0, 0, 0, 0};                           // reserved
-    std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < b.size(); i += 2)
-        checksum ^= std::uint16_t(b[i] | b[i + 1] << 8);
-    b.insert(b.end(), {std::uint8_t(checksum), std::uint8_t(checksum >> 8)});
-    // The metafile header (type 1, 9 words, version 3, 12 words in all, no
-    // objects, largest record 3 words), then the closing record.
-    b.insert(b.end(), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
-    return b;
-}
-
 // The help box's text, as the player reads it.
 const QString theHelpText = QStringLiteral(
     "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu a "
@@ -112,6 +80,20 @@ const QString theHelpText = QStringLiteral(
 int centreDistance(const QWidget* a, const QWidget* b)
 {
     return (a->frameGeometry().center() - b->frameGeometry().center()).manhattanLength();
+}
+
+// Calls `look` every 20 ms with the modal window shown if it is a `Modal`,
+// else with null, for as long as the returned timer runs: the test's way to
+// answer a box or dialog from inside its own event loop.
+template <typename Modal, typename Look>
+std::unique_ptr<QTimer> watchModal(Look look)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(20);
+    QObject::connect(poll.get(), &QTimer::timeout, poll.get(),
+                     [look] { look(qobject_cast<Modal*>(QApplication::activeModalWidget())); });
+    poll->start();
+    return poll;
 }
 
 // A window whose construction fails, as when its description cannot be read.
@@ -708,10 +690,7 @@ private Q_SLOTS:
             int offCentre = -1;
             QString label;
         } seen;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QMessageBox>([&](QMessageBox* box) {
             if (!box)
                 return;
             if (seen.tenthsAtShow < 0) {
@@ -727,7 +706,6 @@ private Q_SLOTS:
                 box->button(QMessageBox::Ok)->click();
             }
         });
-        poll.start();
         if (help) {
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         } else if (!thrown.isEmpty()) {
@@ -741,7 +719,7 @@ private Q_SLOTS:
         } else {
             open(path("missing.bmp"));
         }
-        poll.stop();
+        poll->stop();
 
         const QString text = help              ? theHelpText
                              : thrown.isEmpty() ? QStringLiteral("Cannot open file ") + path("missing.bmp")
@@ -906,10 +884,7 @@ private Q_SLOTS:
         bool open = false;
         int tenthsAtShow = -1;
         QStringList startedWith;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QFileDialog>([&](QFileDialog* dialog) {
             if (!dialog) {
                 open = false;
                 return;
@@ -936,13 +911,12 @@ private Q_SLOTS:
                 dialog->reject();
             }
         });
-        poll.start();
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, QStringLiteral("Cannot open file ") + missing);
         QCOMPARE(Form1->OpenDialog1->fileName(), missing);
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        poll.stop();
+        poll->stop();
         QCOMPARE(shown, 2);
         QCOMPARE(startedWith.value(1), missing); // the next time starts from the last name
         QVERIFY(gameState.Tenths >= tenthsAtShow + 2);
@@ -989,10 +963,7 @@ private Q_SLOTS:
         QString folder;
         QList<QUrl> sidebar;
         int offCentre = -1;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QFileDialog>([&](QFileDialog* dialog) {
             if (!dialog)
                 return;
             folder = dialog->directory().canonicalPath();
@@ -1000,9 +971,8 @@ private Q_SLOTS:
             offCentre = centreDistance(dialog, Form1);
             dialog->reject();
         });
-        poll.start();
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        poll.stop();
+        poll->stop();
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(folder, amongTheSamples ? samples : QDir(current).canonicalPath());
         QVERIFY(sidebar.contains(QUrl::fromLocalFile(samples)));
