@@ -181,6 +181,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     started();
     Application = this;
+    // Every pointer move the window system reports reaches the game: merged
+    // moves would be swept as one straight line, cutting the corners of the
+    // player's real path, whenever the game falls behind for a moment.
+    setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, nowhere);

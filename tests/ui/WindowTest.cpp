@@ -273,6 +273,8 @@ private Q_SLOTS:
         // The desktop entry's name, so the desktop matches the window to its launcher.
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.Trulimek"));
         QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.Trulimek.desktop")));
+        // Pointer moves reach the game one by one, never merged when it falls behind.
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 
         // Moves over the empty maze area are not reported.
         play(QStringLiteral("m10,10 m100,50 p20,20 m30,30 r30,30"));
