@@ -58,6 +58,13 @@ tests_under_wine() {
     WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
     WINEPREFIX="$prefix" wineserver -w
+    # One Wine server for the whole run: left to itself it ends a few
+    # seconds after its last program, and a program that starts just then
+    # finds it gone.
+    WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
+    # Its service programs start with the first program and keep what it
+    # was given as output open: here that is nothing, not a test's pipe.
+    WINEPREFIX="$prefix" wine cmd /c exit </dev/null >/dev/null 2>&1
     WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1024x768x24" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
     WINEPREFIX="$prefix" wineserver -k || true

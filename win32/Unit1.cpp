@@ -6,13 +6,6 @@
 TForm1* Form1 = nullptr;
 GameState gameState;
 
-const char* const helpText =
-    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
-    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
-    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
-    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
-    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
-const char* const helpCaption = "Jak hrát?";
 
 namespace {
 
@@ -92,7 +85,7 @@ void TForm1::Button1Click(TComponent*)
 
 void TForm1::Button2Click(TComponent*)
 {
-    Application->MessageBox(helpText, helpCaption, MB_OK);
+    Application->MessageBox(std::string(messages::helpText), std::string(messages::helpCaption), MB_OK);
 }
 
 void TForm1::Button3Click(TComponent*)

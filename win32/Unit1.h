@@ -30,7 +30,3 @@ public:
 // live for the whole run, beside the window class rather than in it.
 extern TForm1* Form1;
 extern GameState gameState;
-
-// The help box's text and caption (UTF-8).
-extern const char* const helpText;
-extern const char* const helpCaption;

@@ -25,7 +25,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
     fi
 fi
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-wineserver -p || true # already running: it stays
+wineserver -p </dev/null >/dev/null 2>&1 || true # already running: it stays
 for program in trulimek startup_minimal_win32; do
     cat >"$work/$program" <<WRAPPER
 #!/bin/sh

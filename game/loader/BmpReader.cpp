@@ -376,13 +376,7 @@ public:
             // Reading B, G, R and the next pixel's first byte as one word,
             // a byte swap puts B, G, R where a colour has them. The last
             // pixel is read alone: its fourth byte may lie past the file.
-            std::size_t x = 0;
-#ifdef TRULIMEK_HAVE_SSSE3_PATH
-            if (ssse3_)
-                x = bgrRowSsse3<3>(src, dst, width_);
-#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
-            x = bgrRowSimd128<3>(src, dst, width_);
-#endif
+            std::size_t x = bgrRowFast<3>(src, dst);
             for (; x + 1 < width_; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, src + 3 * x, 4);
@@ -398,13 +392,7 @@ public:
         case 32:
             if (plain32_) {
                 // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
-                std::size_t x = 0;
-#ifdef TRULIMEK_HAVE_SSSE3_PATH
-                if (ssse3_)
-                    x = bgrRowSsse3<4>(src, dst, width_);
-#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
-                x = bgrRowSimd128<4>(src, dst, width_);
-#endif
+                std::size_t x = bgrRowFast<4>(src, dst);
                 for (; x < width_; ++x) {
                     std::uint32_t v;
                     std::memcpy(&v, src + 4 * x, 4);
@@ -431,6 +419,20 @@ private:
 #endif
     std::array<Channel, 3> channels_{};
     std::array<std::array<std::uint8_t, 256>, 3> narrow_{};
+
+    // The start of a 24- or 32-bit row in the shuffle this build and
+    // processor have, if any; returns how many pixels it did.
+    template <std::size_t bytesPerPixel>
+    std::size_t bgrRowFast([[maybe_unused]] const std::uint8_t* src, [[maybe_unused]] std::uint32_t* dst) const
+    {
+#ifdef TRULIMEK_HAVE_SSSE3_PATH
+        if (ssse3_)
+            return bgrRowSsse3<bytesPerPixel>(src, dst, width_);
+#elif defined(TRULIMEK_HAVE_WASM_SIMD_PATH)
+        return bgrRowSimd128<bytesPerPixel>(src, dst, width_);
+#endif
+        return 0;
+    }
 
     // Pixels of 1, 2 or 4 bits, the leftmost in the highest bits of a byte.
     template <int bits>

@@ -38,6 +38,25 @@ Picture decodeBitmap(ByteSource& source)
     return source.size() == 0 ? Picture() : readBmp(source);
 }
 
+// The format's reader on `source`. A bitmap or an icon is read piece by
+// piece, only what its headers describe; a metafile is read from the whole
+// file, which `wholeFile()` gives.
+template <typename WholeFile>
+Picture decodeAs(PictureFormat format, ByteSource& source, WholeFile&& wholeFile)
+{
+    return orOutOfMemory([&] {
+        switch (format) {
+        case PictureFormat::Bitmap:
+            return decodeBitmap(source);
+        case PictureFormat::Icon:
+            return readIcon(source);
+        case PictureFormat::Metafile:
+            break;
+        }
+        return readMetafile(wholeFile());
+    });
+}
+
 platform::InputFile openFile(const std::string& fileName)
 {
     auto file = platform::InputFile::open(fileName);
@@ -96,35 +115,14 @@ PictureFormat pictureFormatFor(std::string_view fileName)
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 {
     MemorySource source(bytes);
-    return orOutOfMemory([&] {
-        switch (format) {
-        case PictureFormat::Bitmap: // no copy: a bitmap keeps its pixels, not its file
-            return decodeBitmap(source);
-        case PictureFormat::Icon:
-            return readIcon(source);
-        case PictureFormat::Metafile:
-            break;
-        }
-        return readMetafile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    });
+    // Only a metafile keeps a copy of its file; a bitmap keeps its pixels.
+    return decodeAs(format, source, [&] { return std::vector<std::uint8_t>(bytes.begin(), bytes.end()); });
 }
 
 Picture loadPictureFromFile(const std::string& fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);
     const platform::InputFile file = openFile(fileName);
-    // Read piece by piece: the headers, then only what they describe. A
-    // metafile is kept whole.
     FileSource source(file);
-    return orOutOfMemory([&] {
-        switch (format) {
-        case PictureFormat::Bitmap:
-            return decodeBitmap(source);
-        case PictureFormat::Icon:
-            return readIcon(source);
-        case PictureFormat::Metafile:
-            break;
-        }
-        return readMetafile(readWholeFile(file));
-    });
+    return decodeAs(format, source, [&] { return readWholeFile(file); });
 }

@@ -45,24 +45,21 @@ inline const char* toString(Failure f)
 template <typename Call>
 ::testing::AssertionResult failsWith(Call&& call, Failure expected, std::string_view message)
 {
+    const auto verdict = [&](Failure failure, const Exception& e) {
+        if (failure == expected && e.message() == message)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << toString(failure) << " \"" << e.message() << "\"";
+    };
     try {
         call();
     } catch (const EInvalidGraphic& e) {
-        if (expected == Failure::InvalidGraphic && e.message() == message)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "EInvalidGraphic \"" << e.message() << "\"";
+        return verdict(Failure::InvalidGraphic, e);
     } catch (const EReadError& e) {
-        if (expected == Failure::ReadError && e.message() == message)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "EReadError \"" << e.message() << "\"";
+        return verdict(Failure::ReadError, e);
     } catch (const EWin32Error& e) {
-        if (expected == Failure::Win32Error && e.message() == message)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "EWin32Error \"" << e.message() << "\"";
+        return verdict(Failure::Win32Error, e);
     } catch (const EFOpenError& e) {
-        if (expected == Failure::OpenError && e.message() == message)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "EFOpenError \"" << e.message() << "\"";
+        return verdict(Failure::OpenError, e);
     } catch (const Exception& e) {
         return ::testing::AssertionFailure() << "another Exception \"" << e.message() << "\"";
     }

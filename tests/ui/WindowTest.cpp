@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -112,6 +113,20 @@ const QString theHelpText = QStringLiteral(
 int centreDistance(const QWidget* a, const QWidget* b)
 {
     return (a->frameGeometry().center() - b->frameGeometry().center()).manhattanLength();
+}
+
+// Calls `look` every 20 ms with the modal window shown if it is a `Modal`,
+// else with null, for as long as the returned timer runs: the test's way to
+// answer a box or dialog from inside its own event loop.
+template <typename Modal, typename Look>
+std::unique_ptr<QTimer> watchModal(Look look)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(20);
+    QObject::connect(poll.get(), &QTimer::timeout, poll.get(),
+                     [look] { look(qobject_cast<Modal*>(QApplication::activeModalWidget())); });
+    poll->start();
+    return poll;
 }
 
 // A window whose construction fails, as when its description cannot be read.
@@ -708,10 +723,7 @@ private Q_SLOTS:
             int offCentre = -1;
             QString label;
         } seen;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QMessageBox>([&](QMessageBox* box) {
             if (!box)
                 return;
             if (seen.tenthsAtShow < 0) {
@@ -727,7 +739,6 @@ private Q_SLOTS:
                 box->button(QMessageBox::Ok)->click();
             }
         });
-        poll.start();
         if (help) {
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         } else if (!thrown.isEmpty()) {
@@ -741,7 +752,7 @@ private Q_SLOTS:
         } else {
             open(path("missing.bmp"));
         }
-        poll.stop();
+        poll->stop();
 
         const QString text = help              ? theHelpText
                              : thrown.isEmpty() ? QStringLiteral("Cannot open file ") + path("missing.bmp")
@@ -906,10 +917,7 @@ private Q_SLOTS:
         bool open = false;
         int tenthsAtShow = -1;
         QStringList startedWith;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QFileDialog>([&](QFileDialog* dialog) {
             if (!dialog) {
                 open = false;
                 return;
@@ -936,13 +944,12 @@ private Q_SLOTS:
                 dialog->reject();
             }
         });
-        poll.start();
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, QStringLiteral("Cannot open file ") + missing);
         QCOMPARE(Form1->OpenDialog1->fileName(), missing);
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        poll.stop();
+        poll->stop();
         QCOMPARE(shown, 2);
         QCOMPARE(startedWith.value(1), missing); // the next time starts from the last name
         QVERIFY(gameState.Tenths >= tenthsAtShow + 2);
@@ -989,10 +996,7 @@ private Q_SLOTS:
         QString folder;
         QList<QUrl> sidebar;
         int offCentre = -1;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const auto poll = watchModal<QFileDialog>([&](QFileDialog* dialog) {
             if (!dialog)
                 return;
             folder = dialog->directory().canonicalPath();
@@ -1000,9 +1004,8 @@ private Q_SLOTS:
             offCentre = centreDistance(dialog, Form1);
             dialog->reject();
         });
-        poll.start();
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        poll.stop();
+        poll->stop();
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(folder, amongTheSamples ? samples : QDir(current).canonicalPath());
         QVERIFY(sidebar.contains(QUrl::fromLocalFile(samples)));

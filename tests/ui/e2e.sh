@@ -116,14 +116,19 @@ yellow="#FFFF00"
 
 expect_status "$white" "at start-up"
 
-# Open: the widget-based dialog takes the typed path.
-click_client 92 13
-eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog"
-sleep 0.3
-xdotool type --delay 10 "$work/maze.bmp"
-sleep 0.3
-xdotool key Return
-eventually size_is 320 225 || fail "window not fitted to the 320 x 200 maze"
+# Open: the widget-based dialog takes the typed path, and the window fits
+# the 320 x 200 maze. $1 tells which game failed.
+open_maze() {
+    click_client 92 13
+    eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog$1"
+    sleep 0.3
+    xdotool type --delay 10 "$work/maze.bmp"
+    sleep 0.3
+    xdotool key Return
+    eventually size_is 320 225 || fail "window not fitted to the 320 x 200 maze$1"
+}
+
+open_maze ""
 [ "$wx" = 154 ] && [ "$wy" = 131 ] || fail "window moved to $wx,$wy"
 
 # On the start, then off it: the stopwatch runs, and its text changes.
@@ -198,13 +203,7 @@ find_window
 origin
 [ "$wx,$wy,$ww,$wh" = "154,131,244,145" ] || fail "Qt's options obeyed: window at $wx,$wy, $ww x $wh"
 # A maze opened and played on, then the dialog once more.
-click_client 92 13
-eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog in the traced game"
-sleep 0.3
-xdotool type --delay 10 "$work/maze.bmp"
-sleep 0.3
-xdotool key Return
-eventually size_is 320 225 || fail "window not fitted to the maze in the traced game"
+open_maze " in the traced game"
 move_to 45 100
 move_to 100 100
 click_client 92 13

@@ -7,7 +7,6 @@
     const input = document.getElementById("Maze");
     const report = document.getElementById("Report");
     const route = document.getElementById("Route");
-    const readChunk = 16 << 20;
 
     async function check(file) {
         const size = file.size;
@@ -16,13 +15,7 @@
             report.textContent = file.name + ": not enough memory to read this file\n";
             return;
         }
-        try {
-            for (let at = 0; at < size; at += readChunk) {
-                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
-                HEAPU8.set(part, buffer + at);
-            }
-        } catch (e) {
-            _free(buffer);
+        if (!(await trulimekReadInto(file, buffer))) {
             report.textContent = file.name + ": the game refuses this file: Cannot open file " + file.name + "\n";
             return;
         }
@@ -38,23 +31,12 @@
         route.hidden = width === 0 || height === 0;
         if (route.hidden)
             return;
-        const dpr = window.devicePixelRatio || 1;
-        const scale = Math.max(1, Math.min(dpr, 32767 / width, 32767 / height, Math.sqrt(2 ** 28 / (width * height))));
+        const scale = trulimekBackingScale(width, height);
         route.style.width = width + "px";
         route.style.height = height + "px";
         route.width = Math.round(width * scale);
         route.height = Math.round(height * scale);
-        const pixels = new Uint8ClampedArray(HEAPU8.buffer, _trulimekPixels() >>> 0, width * height * 4);
-        const data = new ImageData(pixels, width, height);
-        const ctx = route.getContext("2d");
-        ctx.imageSmoothingEnabled = false;
-        if (scale === 1) {
-            ctx.putImageData(data, 0, 0);
-        } else {
-            const plain = new OffscreenCanvas(width, height);
-            plain.getContext("2d").putImageData(data, 0, 0);
-            ctx.drawImage(plain, 0, 0, width * scale, height * scale);
-        }
+        trulimekDrawPixels(route.getContext("2d"), _trulimekPixels() >>> 0, width, height, scale);
     }
 
     input.addEventListener("change", async () => {

@@ -108,22 +108,14 @@
     // ---- Image1: the picture 1:1 in CSS pixels, the canvas's backing store
     // at the screen's density and scaled without smoothing, so the maze stays
     // crisp and pointer positions stay picture pixels.
-    const largestSide = 32767;
-    const largestArea = 2 ** 28;
     let iconBitmap = null;
-    function backingScale(width, height) {
-        const dpr = window.devicePixelRatio || 1;
-        const scale = Math.max(1, Math.min(dpr, largestSide / Math.max(width, 1), largestSide / Math.max(height, 1),
-                                           Math.sqrt(largestArea / Math.max(width * height, 1))));
-        return scale;
-    }
     function layout() {
         const clientWidth = Math.max(narrowest, _trulimekFormWidth() - frameWidth);
         const clientHeight = Math.max(stripHeight, _trulimekFormHeight() - frameHeight);
         form.style.width = clientWidth + "px";
         form.style.height = clientHeight + "px";
         const width = clientWidth, height = clientHeight - stripHeight;
-        const scale = backingScale(width, height);
+        const scale = trulimekBackingScale(width, height);
         image.style.width = width + "px";
         image.style.height = height + "px";
         image.width = Math.round(width * scale);
@@ -139,17 +131,7 @@
         const kind = _trulimekPictureKind();
         const width = _trulimekPictureWidth(), height = _trulimekPictureHeight();
         if (kind === 0 && width > 0 && height > 0) {
-            // A view over the module's own pixels: no copy until the canvas
-            // takes them.
-            const pixels = new Uint8ClampedArray(HEAPU8.buffer, _trulimekPixels() >>> 0, width * height * 4);
-            const data = new ImageData(pixels, width, height);
-            if (scale === 1) {
-                ctx.putImageData(data, 0, 0);
-            } else {
-                const plain = new OffscreenCanvas(width, height);
-                plain.getContext("2d").putImageData(data, 0, 0);
-                ctx.drawImage(plain, 0, 0, width * scale, height * scale);
-            }
+            trulimekDrawPixels(ctx, _trulimekPixels() >>> 0, width, height, scale);
         } else if (kind === 1 && iconBitmap) {
             ctx.drawImage(iconBitmap, 0, 0, width * scale, height * scale);
         }
@@ -194,7 +176,6 @@
     image.addEventListener("contextmenu", (e) => e.preventDefault());
 
     // ---- Button1: the Open command.
-    const readChunk = 16 << 20;
     // The box is shown, not waited for: the Open has ended at its failure.
     const fail = () => { showWaitingError(); };
     async function open(file) {
@@ -205,13 +186,7 @@
         const buffer = _trulimekFileBuffer(size) >>> 0;
         if (!buffer)
             return fail();
-        try {
-            for (let at = 0; at < size; at += readChunk) {
-                const part = new Uint8Array(await file.slice(at, Math.min(size, at + readChunk)).arrayBuffer());
-                HEAPU8.set(part, buffer + at);
-            }
-        } catch (e) {
-            _free(buffer);
+        if (!(await trulimekReadInto(file, buffer))) {
             call("trulimekCannotRead", name);
             return fail();
         }

@@ -1,0 +1,47 @@
+// Shared by the game's and the checker's pages, appended to each module's
+// glue before the page's own code.
+"use strict";
+
+// Copies a chosen file into the module's memory at `buffer`, 16 MiB at a
+// time, so a large file is never held twice; false, with the buffer freed,
+// when the browser cannot read the file.
+async function trulimekReadInto(file, buffer) {
+    const chunk = 16 << 20;
+    try {
+        for (let at = 0; at < file.size; at += chunk) {
+            const part = new Uint8Array(await file.slice(at, Math.min(file.size, at + chunk)).arrayBuffer());
+            HEAPU8.set(part, buffer + at);
+        }
+        return true;
+    } catch (e) {
+        _free(buffer);
+        return false;
+    }
+}
+
+// Canvases refuse a side or an area beyond these.
+const trulimekLargestSide = 32767;
+const trulimekLargestArea = 2 ** 28;
+
+// Backing pixels per CSS pixel for a canvas of width x height CSS pixels:
+// the screen's density, as far as the canvas can grow, never below 1.
+function trulimekBackingScale(width, height) {
+    const dpr = window.devicePixelRatio || 1;
+    return Math.max(1, Math.min(dpr, trulimekLargestSide / Math.max(width, 1), trulimekLargestSide / Math.max(height, 1),
+                                Math.sqrt(trulimekLargestArea / Math.max(width * height, 1))));
+}
+
+// Draws the module's bitmap, width x height pixels of R, G, B, 255 bytes at
+// `pixels` in its memory, at `scale` without smoothing. The canvas is given a
+// view over the module's own pixels: no copy until it takes them.
+function trulimekDrawPixels(ctx, pixels, width, height, scale) {
+    const data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    ctx.imageSmoothingEnabled = false;
+    if (scale === 1) {
+        ctx.putImageData(data, 0, 0);
+    } else {
+        const plain = new OffscreenCanvas(width, height);
+        plain.getContext("2d").putImageData(data, 0, 0);
+        ctx.drawImage(plain, 0, 0, width * scale, height * scale);
+    }
+}
