@@ -14,6 +14,8 @@ jobs="${TRULIMEK_JOBS:-$(nproc)}"
 export TRULIMEK_JOBS="$jobs"
 suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 export TRULIMEK_BMPSUITE="$suite"
+# The tests name files in Czech; without any locale Wine cannot make them.
+export LANG="${LANG:-C.UTF-8}"
 
 # Runs one stage and says how long it took.
 stage() {
