@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "PictureFiles.h"
 #include "Text.h"
 #include "Unit1.h"
 
@@ -78,21 +79,6 @@ std::wstring windowText(HWND hwnd)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// A 16 x 16 icon of one opaque colour (B, G, R bytes as a DIB holds them).
-std::vector<std::uint8_t> blueIconBytes()
-{
-    std::vector<std::uint8_t> b = {0, 0, 1, 0, 1, 0,                      // icon directory, one image
-                                   16, 16, 0, 0, 1, 0, 32, 0,             // 16 x 16, planes 1, 32 bits
-                                   0x68, 0x04, 0, 0, 22, 0, 0, 0,         // 1128 bytes at offset 22
-                                   40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, // DIB 16 x (2 x 16)
-                                   1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 16 * 16; ++i)
-        b.insert(b.end(), {0xFF, 0x00, 0x00, 0xFF});
-    b.resize(b.size() + 16 * 4, 0); // the AND mask: every pixel opaque
-    return b;
 }
 
 // Files are made through the wide API, so names need not be ASCII.
