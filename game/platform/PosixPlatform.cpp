@@ -8,7 +8,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,32 +58,6 @@ std::string absolutePath(const std::string& name)
     std::error_code error;
     const auto path = std::filesystem::absolute(name, error);
     return error ? name : path.string();
-}
-
-MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
-{
-    if (bytes == 0)
-        return {};
-    const bool huge = isLarge(bytes);
-    void* data = huge ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
-                      : ::operator new[](bytes, std::nothrow);
-    if (!data)
-        return {};
-#ifdef MADV_HUGEPAGE
-    if (huge) // only advice: without it the pages are small
-        ::madvise(data, bytes / hugePage * hugePage, MADV_HUGEPAGE);
-#endif
-    return MemoryBlock(data, bytes);
-}
-
-void MemoryBlock::release(void* data, std::size_t bytes) noexcept
-{
-    if (!data)
-        return;
-    if (isLarge(bytes))
-        ::operator delete[](data, std::align_val_t{hugePage});
-    else
-        ::operator delete[](data);
 }
 
 } // namespace platform

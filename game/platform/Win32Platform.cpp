@@ -109,29 +109,4 @@ std::string absolutePath(const std::string& name)
     return utf8(full);
 }
 
-// Large blocks get the same alignment as on other systems, so the checker's
-// tables and large pictures line up alike; Windows gives large pages only
-// with a privilege the player does not have, so the alignment is all there
-// is to it here.
-MemoryBlock MemoryBlock::allocate(std::size_t bytes) noexcept
-{
-    if (bytes == 0)
-        return {};
-    void* data = isLarge(bytes) ? ::operator new[](bytes, std::align_val_t{hugePage}, std::nothrow)
-                                : ::operator new[](bytes, std::nothrow);
-    if (!data)
-        return {};
-    return MemoryBlock(data, bytes);
-}
-
-void MemoryBlock::release(void* data, std::size_t bytes) noexcept
-{
-    if (!data)
-        return;
-    if (isLarge(bytes))
-        ::operator delete[](data, std::align_val_t{hugePage});
-    else
-        ::operator delete[](data);
-}
-
 } // namespace platform
