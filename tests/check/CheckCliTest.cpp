@@ -495,13 +495,7 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
             SCOPED_TRACE(testing::PrintToString(args) + " " + cause);
             const ProcessResult r = run(args, options);
             EXPECT_EQ(r.status, 2);
-            const std::string said = "trulimek-check: cannot write standard output: " + cause;
-#ifdef _WIN32
-            EXPECT_EQ(r.err.substr(0, said.size()), said);
-            EXPECT_GT(r.err.size(), said.size() + 1);
-#else
-            EXPECT_EQ(r.err, said + "\n");
-#endif
+            expectStandardOutputFailure(r.err, "trulimek-check", cause);
         }
     }
 }

@@ -264,3 +264,16 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     return r;
 }
 #endif
+
+// A tool's one line on standard error when its standard output failed. On
+// Windows the cause is in the system's own words, so only its start is known.
+inline void expectStandardOutputFailure(const std::string& err, const std::string& program, const std::string& cause)
+{
+    const std::string said = program + ": cannot write standard output: " + cause;
+#ifdef _WIN32
+    EXPECT_EQ(err.substr(0, said.size()), said);
+    EXPECT_GT(err.size(), said.size() + 1);
+#else
+    EXPECT_EQ(err, said + "\n");
+#endif
+}

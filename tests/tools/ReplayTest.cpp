@@ -170,13 +170,7 @@ TEST_F(Replay, StandardOutputThatCannotBeWritten)
         SCOPED_TRACE(c.cause);
         const ProcessResult r = replay(c.args, play, c.options);
         EXPECT_EQ(r.status, c.status);
-        const std::string said = "trulimek-replay: cannot write standard output: " + c.cause;
-#ifdef _WIN32
-        EXPECT_EQ(r.err.substr(0, said.size()), said);
-        EXPECT_GT(r.err.size(), said.size() + 1);
-#else
-        EXPECT_EQ(r.err, said + "\n");
-#endif
+        expectStandardOutputFailure(r.err, "trulimek-replay", c.cause);
     }
 }
 
