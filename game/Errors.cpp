@@ -1,5 +1,8 @@
 #include "Errors.h"
 
+#include <exception>
+#include <new>
+
 namespace messages {
 
 std::string unknownExtension(std::string_view extension)
@@ -12,4 +15,24 @@ std::string cannotOpen(std::string_view fullPath)
     return "Cannot open file " + std::string(fullPath);
 }
 
+std::string cannotOpenDisplay(std::string_view display)
+{
+    return "trulimek: cannot open the display \"" + std::string(display) + "\"";
+}
+
 } // namespace messages
+
+std::string messageForCurrentException()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return std::string(messages::outOfMemory);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return std::string(messages::unknownException);
+    }
+}

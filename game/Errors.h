@@ -59,7 +59,30 @@ inline constexpr std::string_view helpText =
     "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
     "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.";
 
+// Failures that are not one of ours: a library's exception carries its own
+// text; anything else gets this one.
+inline constexpr std::string_view unknownException = "Unknown exception";
+
+// The page, once the window has been closed.
+inline constexpr std::string_view gameOver = "Konec hry.";
+inline constexpr std::string_view playAgain = "Hrát znovu";
+
+// The checker: a file the game would refuse, with the game's own message
+// after it, and a maze the game loads but the check has no room for.
+inline constexpr std::string_view refusedByGame = "the game refuses this file: ";
+inline constexpr std::string_view noMemoryToCheck = "not enough memory to check this maze";
+
+// The window's start-up where no display can be opened, one line each.
+inline constexpr std::string_view noDisplaySet = "trulimek: cannot open the display: DISPLAY is not set";
+std::string cannotOpenDisplay(std::string_view display);
+
 std::string unknownExtension(std::string_view extension);
 std::string cannotOpen(std::string_view fullPath);
 
 } // namespace messages
+
+// The text the error box shows for the exception being handled: one of ours
+// its own message, running out of memory the system's out-of-memory text,
+// another library's exception its what(), anything else unknownException.
+// Call only inside a catch block.
+std::string messageForCurrentException();
