@@ -42,15 +42,32 @@ protected:
     ~StatusDisplay() = default;
 };
 
-// The stopwatch timer. Writing the value the flag already has must do
-// nothing: enabling a running timer does not restart its period.
+// The stopwatch timer's enabled flag. Writing the value it already has does
+// nothing: enabling a running timer does not restart its period. A host
+// supplies only the start and the stop of its ticks.
 class StopwatchTimer {
 public:
-    virtual bool enabled() const = 0;
-    virtual void setEnabled(bool enabled) = 0;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled)
+    {
+        if (enabled == enabled_)
+            return;
+        // Set first: a start that fails (no timer to be had) throws with the
+        // flag on, as the game expects; it then just gets no ticks.
+        enabled_ = enabled;
+        if (enabled)
+            startTicks();
+        else
+            stopTicks();
+    }
 
 protected:
     ~StopwatchTimer() = default;
+    virtual void startTicks() = 0;
+    virtual void stopTicks() = 0;
+
+private:
+    bool enabled_ = false;
 };
 
 // "12.3": whole seconds, a dot, tenths. No padding, no grouping, no minutes.

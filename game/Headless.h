@@ -24,18 +24,11 @@ struct HeadlessStatus final : StatusDisplay {
 // Counts the times the flag actually changed to on, so a test can see that
 // enabling a running timer did not restart it.
 struct HeadlessTimer final : StopwatchTimer {
-    bool on = false;
     int starts = 0;
 
-    bool enabled() const override { return on; }
-    void setEnabled(bool enabled) override
-    {
-        if (enabled == on)
-            return;
-        on = enabled;
-        if (on)
-            ++starts;
-    }
+private:
+    void startTicks() override { ++starts; }
+    void stopTicks() override {}
 };
 
 struct PicturePixels final : PixelSource {
@@ -70,7 +63,7 @@ public:
     // One 100 ms tick, delivered only while the timer is enabled.
     void tick()
     {
-        if (timer.on)
+        if (timer.enabled())
             stopwatchTick(state, status);
     }
 

@@ -1,8 +1,8 @@
 #include "Application.h"
 
-#include "Controls.h"
+#include "Components.h"
+#include "WindowDestroyedWatch.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QIcon>
@@ -11,8 +11,6 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +33,6 @@ const QString nowhere = QStringLiteral("/dev/null/trulimek-keeps-no-settings");
 
 // The desktop entry the running window belongs to.
 const QString desktopEntry = QStringLiteral("cz.trulimek.Trulimek");
-
-// What is shown for an exception that is neither ours nor the library's.
-const QString unknownException = QStringLiteral("Unknown exception");
 
 // A message box centred over the game's window. Qt places a box before it
 // knows its final size (the text's wrapping is chosen when it is shown);
@@ -81,10 +76,9 @@ void holdStartUpMessage(QtMsgType type, const QMessageLogContext&, const QString
     if (type == QtFatalMsg) {
         // The platform plugin could not be started: there is no display.
         const QByteArray display = qgetenv("DISPLAY");
-        if (display.isEmpty())
-            std::fputs("trulimek: cannot open the display: DISPLAY is not set\n", stderr);
-        else
-            std::fprintf(stderr, "trulimek: cannot open the display \"%s\"\n", display.constData());
+        const std::string line = display.isEmpty() ? std::string(messages::noDisplaySet)
+                                                   : messages::cannotOpenDisplay(display.toStdString());
+        std::fprintf(stderr, "%s\n", line.c_str());
         // Nothing to clean up: no window, no file; and not Qt's abort.
         std::_Exit(1);
     }
@@ -146,34 +140,6 @@ void QtStartUp::started()
         std::fprintf(stderr, "%s\n", message.c_str());
     startUpLog.held.clear();
 }
-
-// ---- a window destroyed from outside
-
-// When the game's X window is destroyed by another program (xdotool
-// windowclose, a crashed window manager), Qt carries on with a window that
-// is gone and no way left to close it. The structure events Qt asks for on
-// its windows include the destruction: end the game then, as a close would.
-class WindowDestroyedWatch : public QAbstractNativeEventFilter {
-public:
-    explicit WindowDestroyedWatch(const QPointer<QWidget>& form) : form_(form) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t" || !form_)
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY)
-            return false;
-        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-        if (!form_->testAttribute(Qt::WA_WState_Created) || destroyed->window != form_->internalWinId())
-            return false;
-        QCoreApplication::quit();
-        return false;
-    }
-
-private:
-    const QPointer<QWidget>& form_;
-};
 
 // ---- the application object
 
@@ -240,24 +206,14 @@ int TApplication::MessageBox(const QString& text, const QString& caption, unsign
     return messageBoxAnswer ? messageBoxAnswer(request) : showMessageBox(request, mainForm_);
 }
 
-void TApplication::ShowException(const Exception& e)
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
-    MessageBox(QString::fromStdString(e.message()), Title(), MB_ICONERROR | MB_OK);
+    return MessageBox(QString::fromStdString(text), QString::fromStdString(caption), flags);
 }
 
-void TApplication::showCurrentException()
+void TApplication::showErrorBox(const std::string& message)
 {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        // Not one of ours (out of memory, most likely): still a message,
-        // never an abort.
-        MessageBox(QString::fromUtf8(e.what()), Title(), MB_ICONERROR | MB_OK);
-    } catch (...) {
-        MessageBox(unknownException, Title(), MB_ICONERROR | MB_OK);
-    }
+    MessageBox(QString::fromStdString(message), Title(), MB_ICONERROR | MB_OK);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -4,15 +4,17 @@
 // message boxes. Everything the window does runs inside its guard, so no
 // exception ever unwinds into Qt.
 
-#include "Errors.h"
+#include "app/ComponentBase.h"
+#include "game/Errors.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <new>
+#include <string>
 
 class QLocale;
 class QTranslator;
@@ -38,7 +40,9 @@ protected:
     void started();
 };
 
-class TApplication : private QtStartUp, public QApplication {
+class TApplication : private QtStartUp, public QApplication, public ApplicationShell<TApplication> {
+    friend ApplicationShell<TApplication>;
+
 public:
     // Qt reads its own options (-qwindowtitle, -qwindowgeometry, ...) from
     // the arguments it is given; pass it the program's name alone. Where no
@@ -48,31 +52,16 @@ public:
 
     void Initialize();
 
-    // Allocates the form, stores its address in `form` before its
-    // constructor runs, and sets it back to null when the constructor throws.
-    template <typename Form>
-    void CreateForm(Form*& form);
-
     // Shows the main window and dispatches events until it is closed. The
     // main window is the first form created.
     void Run();
 
-    // The error box: the message, the stop icon, one OK button, the title.
-    void ShowException(const Exception& e);
+    // The message boxes: text, caption and flags in, the button pressed out.
     int MessageBox(const QString& text, const QString& caption, unsigned flags);
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // Formed from the program file's name; the program never sets its own.
     QString Title() const;
-
-    // Runs one handler: an exception it throws goes to the error box and the
-    // loop goes on. True when the handler ran to its end.
-    template <typename Handler>
-    bool dispatch(Handler&& handler);
-
-    // The whole start-up inside its guard: initialise, create the form, run.
-    // Returns 0 on every path.
-    template <typename Form>
-    int start(Form*& form);
 
     // Last line of defence for exceptions thrown where no dispatch wraps.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -91,51 +80,11 @@ private:
     QTranslator* qtTranslator_ = nullptr;
     std::unique_ptr<WindowDestroyedWatch> destroyedWatch_;
 
-    // Shows the exception being handled: ours, the library's, or any other.
-    void showCurrentException();
+    // The error box: the message, the stop icon, one OK button, the title.
+    void showErrorBox(const std::string& message);
+    bool hasMainForm() const { return mainForm_; }
+    void adoptMainForm(QWidget* form) { mainForm_ = form; }
+    void destroyMainForm() { delete mainForm_.data(); }
 };
 
 extern TApplication* Application;
-
-template <typename Form>
-void TApplication::CreateForm(Form*& form)
-{
-    // Two steps, so `form` already holds the window's address while its
-    // constructor runs, as handlers reached from there expect.
-    void* memory = ::operator new(sizeof(Form));
-    form = static_cast<Form*>(memory);
-    try {
-        new (memory) Form();
-    } catch (...) {
-        form = nullptr;
-        ::operator delete(memory);
-        throw;
-    }
-    if (!mainForm_)
-        mainForm_ = form;
-}
-
-template <typename Handler>
-bool TApplication::dispatch(Handler&& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        showCurrentException();
-        return false;
-    }
-}
-
-template <typename Form>
-int TApplication::start(Form*& form)
-{
-    dispatch([&] {
-        Initialize();
-        CreateForm(form);
-        Run();
-    });
-    // The application owns the main window and destroys it on the way out.
-    delete mainForm_.data();
-    return 0;
-}

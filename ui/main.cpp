@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 // Reads no arguments and no environment of its own; exit code 0 on every
 // path, a failed start-up included. The one exception is a display that

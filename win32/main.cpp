@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 // Reads none of its arguments (instance, command line, show state); exit code
 // 0 on every path, a failed start-up included.

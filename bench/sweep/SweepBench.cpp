@@ -43,7 +43,7 @@ void pointerEvent(benchmark::State& bench, Move move)
         const std::int64_t dy = std::abs(std::int64_t{move.toY} - move.fromY);
         points += std::max(dx, dy) + 1;
     }
-    if (!timer.on || status.background != clWhite)
+    if (!timer.enabled() || status.background != clWhite)
         bench.SkipWithError("the game did not keep running");
     bench.counters["points"] = benchmark::Counter(static_cast<double>(points) / static_cast<double>(bench.iterations()));
     bench.counters["ns_per_point"] =

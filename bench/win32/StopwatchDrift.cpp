@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "Bmp24Writer.h"
 #include "Text.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <windows.h>
 

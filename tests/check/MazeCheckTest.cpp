@@ -402,7 +402,7 @@ TEST(MazeAnalysis, TheGameFinishesAlongTheReportedRoute)
     HeadlessGame game(draw(rows));
     playAlong(game, f.route);
     EXPECT_EQ(game.status.background, clYellow);
-    EXPECT_FALSE(game.timer.on);
+    EXPECT_FALSE(game.timer.enabled());
 }
 
 TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)

@@ -34,7 +34,7 @@ struct Observed {
 
 Observed observe(const HeadlessGame& g)
 {
-    return {g.status.text, g.status.background, g.timer.on, g.state.Tenths, g.state.LastX, g.state.LastY};
+    return {g.status.text, g.status.background, g.timer.enabled(), g.state.Tenths, g.state.LastX, g.state.LastY};
 }
 
 // A picture of one colour that records every read, in order.
@@ -75,7 +75,7 @@ TEST_P(SweepReads, ReadsExactlyThesePixelsInOrder)
     expected.push_back(c.to);
     EXPECT_EQ(pixels.reads, expected);
     EXPECT_EQ((Point{state.LastX, state.LastY}), c.to);
-    EXPECT_TRUE(timer.on);
+    EXPECT_TRUE(timer.enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(

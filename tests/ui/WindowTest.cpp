@@ -8,7 +8,8 @@
 #include "Errors.h"
 #include "ExampleMaze.h"
 #include "PictureFiles.h"
-#include "Unit1.h"
+#include "app/FormLayout.h"
+#include "app/Unit1.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -604,7 +605,7 @@ private Q_SLOTS:
     {
         QFETCH(double, logical);
         QFETCH(int, reported);
-        QCOMPARE(int(TImage::toPictureCoordinate(logical)), reported);
+        QCOMPARE(int(form::pointerCoordinate(logical)), reported);
     }
 
     // Each move before the first tick enables the timer again; that must not

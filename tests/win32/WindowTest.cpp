@@ -10,7 +10,7 @@
 #include "ExampleMaze.h"
 #include "PictureFiles.h"
 #include "Text.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <gtest/gtest.h>
 

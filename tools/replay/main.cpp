@@ -37,7 +37,7 @@ void printState(tools::StandardOutput& out, const HeadlessGame& game)
     char color[16];
     std::snprintf(color, sizeof color, "0x%08X", static_cast<unsigned>(game.status.background));
     std::ostringstream line;
-    line << game.status.text << '\t' << color << '\t' << (game.timer.on ? 1 : 0) << '\t' << game.state.Tenths << '\t'
+    line << game.status.text << '\t' << color << '\t' << (game.timer.enabled() ? 1 : 0) << '\t' << game.state.Tenths << '\t'
          << game.state.LastX << '\t' << game.state.LastY << '\n';
     out.put(line.str());
 }

@@ -1,8 +1,12 @@
-#include "Controls.h"
+#include "Components.h"
 
-#include "Errors.h"
+#include "app/FormLayout.h"
+#include "game/Errors.h"
+#include "game/PictureLoader.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFont>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,17 +22,63 @@
 
 // ---- TForm
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// "MS Sans Serif" where it is installed; otherwise DejaVu Sans Condensed at
+// the same 11 pixels: its text height is the form's 13 pixels too, and it is
+// narrow enough for "Nápověda" to fit its 57-pixel button with a margin,
+// which plain DejaVu Sans is not.
+QFont formFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+// What the form's children are aligned by, as a property.
+const char* const alignProperty = "align";
+
+void place(QWidget& widget, const char* name, Bounds bounds)
+{
+    widget.setObjectName(QString::fromUtf8(name));
+    widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+} // namespace
+
+TForm::TForm(const char* name, const std::string& caption, Bounds place)
+{
+    setObjectName(QString::fromUtf8(name));
+    setWindowTitle(QString::fromStdString(caption));
+    setFont(formFont());
+    // A fixed frame with the system menu, minimise and maximise buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    move(place.left, place.top);
+    setClientSize(place.width, place.height);
+}
+
+int TForm::outerWidth() const
+{
+    return clientWidth_ + form::frameWidth;
+}
+
+int TForm::outerHeight() const
+{
+    return clientHeight_ + form::frameHeight;
+}
 
 void TForm::setOuterWidth(int width)
 {
-    clientWidth_ = std::max(width - frameWidth, 0);
+    clientWidth_ = form::clientSizeFor({width, 0}).width;
     applySize();
 }
 
 void TForm::setOuterHeight(int height)
 {
-    clientHeight_ = std::max(height - frameHeight, 0);
+    clientHeight_ = form::clientSizeFor({0, height}).height;
     applySize();
 }
 
@@ -52,7 +102,8 @@ void TForm::applySize()
     // known yet (nothing before the window is first shown).
     const QSize frame = frameGeometry().size() - size();
     const QRect area = screen()->availableGeometry();
-    const QSize client = QSize(std::max(clientWidth_, minClientWidth), clientHeight_)
+    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    const QSize client = QSize(shown.width, shown.height)
                              .boundedTo((area.size() - frame).expandedTo(QSize(0, 0)));
     // Fixed again on every change: the window manager must not offer the
     // user a size of their own. The size alone keeps the top-left corner.
@@ -79,16 +130,29 @@ void TForm::alignChildren()
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow())
             continue;
-        const QString align = widget->property("align").toString();
-        if (align == QLatin1String("alTop")) {
+        const auto align = widget->property(alignProperty).value<int>();
+        if (align == int(TAlign::alTop)) {
             widget->setGeometry(0, top, width(), widget->height());
             top += widget->height();
-        } else if (align == QLatin1String("alClient")) {
+        } else if (align == int(TAlign::alClient)) {
             client = widget;
         }
     }
     if (client)
         client->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+// ---- TPanel
+
+TPanel::TPanel(QWidget& parent, const char* name, Bounds bounds, TAlign align, TColor color) : QFrame(&parent)
+{
+    place(*this, name, bounds);
+    setProperty(alignProperty, int(align));
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(red(color), green(color), blue(color)));
+    setPalette(p);
 }
 
 // ---- TLabel
@@ -107,7 +171,16 @@ TColor toTColor(const QColor& c)
 
 } // namespace
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
+TLabel::TLabel(QWidget& parent, const char* name, Bounds bounds, const std::string& caption, TColor color)
+    : QLabel(&parent)
+{
+    place(*this, name, bounds);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setAutoFillBackground(true);
+    setCaption(caption);
+    setColor(color);
+}
 
 std::string TLabel::caption() const
 {
@@ -131,12 +204,33 @@ void TLabel::setColor(TColor color)
     setPalette(p);
 }
 
+// ---- TButton
+
+TButton::TButton(QWidget& parent, const char* name, Bounds bounds, const std::string& caption, int)
+    : QPushButton(QString::fromStdString(caption), &parent)
+{
+    // The tab order is the order of creation, which the form's description
+    // keeps: Button1, Button2, Button3.
+    place(*this, name, bounds);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
 // ---- TImage
 
-TImage::TImage(QWidget* parent) : QWidget(parent)
+TImage::TImage(QWidget& parent, const char* name, Bounds bounds, TAlign align) : QWidget(&parent)
 {
+    place(*this, name, bounds);
+    setProperty(alignProperty, int(align));
     // Moves are reported with no button held, too.
     setMouseTracking(true);
+    connect(this, &TImage::mouseMoved, this, [this](int x, int y) {
+        if (OnMouseMove)
+            OnMouseMove(this, 0, x, y);
+    });
 }
 
 void TImage::setPicture(Picture picture)
@@ -173,16 +267,6 @@ void TImage::paintEvent(QPaintEvent* event)
     painter.drawImage(exposed, view_, exposed);
 }
 
-std::int16_t TImage::toPictureCoordinate(double logical)
-{
-    if (std::isnan(logical))
-        return 0;
-    const double floored = std::floor(logical);
-    // Far beyond any screen; clamped only so the conversion is defined.
-    const double bounded = std::clamp(floored, -2147483648.0, 2147483647.0);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(bounded)));
-}
-
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF position = event->position();
@@ -192,27 +276,25 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    Q_EMIT mouseMoved(toPictureCoordinate(position.x()), toPictureCoordinate(position.y()));
+    Q_EMIT mouseMoved(form::pointerCoordinate(position.x()), form::pointerCoordinate(position.y()));
 }
 
 // ---- TTimer
 
-TTimer::TTimer(QObject* parent) : QTimer(parent)
+TTimer::TTimer(QObject& owner, const char* name, int interval) : QTimer(&owner)
 {
+    setObjectName(QString::fromUtf8(name));
     setTimerType(Qt::PreciseTimer);
+    setInterval(interval);
+    connect(this, &QTimer::timeout, this, [this] {
+        if (OnTimer)
+            OnTimer(this);
+    });
 }
 
-void TTimer::setEnabled(bool enabled)
+void TTimer::startTicks()
 {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (!enabled_) {
-        stop();
-        return;
-    }
     start();
-    // The flag stays on, as the game expects; it just gets no ticks.
     if (!isActive())
         throw Exception(std::string(messages::notEnoughTimers));
 }
@@ -221,7 +303,18 @@ void TTimer::setEnabled(bool enabled)
 
 std::function<bool(TOpenDialog&)> TOpenDialog::answer;
 
-TOpenDialog::TOpenDialog(QObject* parent) : QObject(parent) {}
+TOpenDialog::TOpenDialog(QWidget& owner, const char* name, const std::string& filter) : QObject(&owner)
+{
+    setObjectName(QString::fromUtf8(name));
+    const auto bar = filter.find('|');
+    filter_ = QString::fromStdString(filter.substr(0, bar));
+    samplesFolder_ = installedSamplesFolder();
+}
+
+Picture TOpenDialog::loadChosenFile() const
+{
+    return loadPictureFromFile(QFile::encodeName(fileName_).toStdString());
+}
 
 QString TOpenDialog::installedSamplesFolder()
 {

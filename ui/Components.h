@@ -1,56 +1,62 @@
 #pragma once
 
-// Small stand-ins for the platform's components the window is built from:
-// the form with aligned children, the status label, the picture control, the
-// stopwatch timer and the open-file dialog. "The platform" in the comments of
-// ui/ is the Windows class library the game was first written against (its
-// application object, forms, controls, timers and common dialogs); each
-// stand-in here does, on Qt, what the game needs of one of them.
+// The window's components on Qt: the form with aligned children, the black
+// strip, the status label, the buttons, the picture control, the stopwatch
+// timer and the open-file dialog, each what the window's unit expects of it
+// (app/ComponentBase.h). "The platform" in the comments of ui/ is the Windows
+// class library the game was first written against.
 
-#include "Game.h"
-#include "Picture.h"
+#include "Application.h"
+#include "app/ComponentBase.h"
+#include "game/Game.h"
+#include "game/Picture.h"
 
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QFileDialog;
 
 // A top-level form whose outer size is its client size plus a nominal frame,
-// and whose children marked with the "align" property ("alTop", "alClient")
-// follow its client area. The user cannot drag it to another size.
+// and whose children aligned to it (alTop, alClient) follow its client area.
+// The user cannot drag it to another size.
 //
 // It never leaves the screen: it is at most as large as the screen's
 // available area (a larger client size shows its top-left part), and when a
 // new size would run past the area's right or bottom edge, it moves left and
 // up just enough, never past the area's top-left corner.
-class TForm : public QWidget {
+class TForm : public QWidget, public TObject {
 public:
-    // The frame and caption the outer size allows for, whatever the window
-    // manager actually draws: the client area is exactly outer minus these.
-    static constexpr int frameWidth = 6;
-    static constexpr int frameHeight = 25;
-    // The client area is never narrower than the row of buttons (the right
-    // edge of the last one), so no button is cut off and no scroll bar takes
-    // rows from the picture. The extra width shows the face colour.
-    static constexpr int minClientWidth = 241;
+    // `place` holds the outer top-left corner and the client size.
+    TForm(const char* name, const std::string& caption, Bounds place);
 
-    explicit TForm(QWidget* parent = nullptr);
-
-    int outerWidth() const { return clientWidth_ + frameWidth; }
-    int outerHeight() const { return clientHeight_ + frameHeight; }
+    int outerWidth() const;
+    int outerHeight() const;
     void setOuterWidth(int width);
     void setOuterHeight(int height);
 
-    // The client size as asked for; the window itself may be wider (above)
-    // or smaller (the screen).
+    // The client size as asked for; the window itself may be wider (never
+    // narrower than the buttons) or smaller (the screen).
     void setClientSize(int width, int height);
+
+    // Asks the form to close: the main form ends the application.
+    void close() { QWidget::close(); }
+
+    // A component owned by this form, through its Qt parent.
+    template <typename Component, typename... Args>
+    Component* make(Args&&... args)
+    {
+        return new Component(std::forward<Args>(args)...);
+    }
 
     // Where a window of the given outer size, frame included, goes so that
     // it stays within `area`: `topLeft` when it fits, else moved left and up
@@ -68,16 +74,30 @@ private:
     void alignChildren();
 };
 
+// A flat strip of one colour that holds other controls; it takes no focus.
+class TPanel : public QFrame, public TObject {
+public:
+    TPanel(QWidget& parent, const char* name, Bounds bounds, TAlign align, TColor color);
+};
+
 // The status label: an opaque box whose caption and background colour the
 // game reads back exactly as last written.
-class TLabel : public QLabel, public StatusDisplay {
+class TLabel : public QLabel, public StatusDisplay, public TObject {
 public:
-    explicit TLabel(QWidget* parent = nullptr);
+    TLabel(QWidget& parent, const char* name, Bounds bounds, const std::string& caption, TColor color);
 
     std::string caption() const override;
     void setCaption(const std::string& caption) override;
     TColor color() const override;
     void setColor(TColor color) override;
+};
+
+// A push button: never the default one, its caption without accelerators.
+class TButton : public QPushButton, public TObject {
+public:
+    TButton(QWidget& parent, const char* name, Bounds bounds, const std::string& caption, int tabOrder);
+
+    TNotifyEvent OnClick;
 };
 
 // The picture control. Draws its picture 1:1 in logical pixels at its
@@ -87,11 +107,11 @@ public:
 // pointer grab. A move outside the control (outside the window, or beyond
 // the part of a large picture that is shown) is reported only while the left
 // button is held after a press on it; Qt would report one for any button.
-class TImage : public QWidget, public PixelSource {
+class TImage : public QWidget, public PixelSource, public TObject {
     Q_OBJECT
 
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    TImage(QWidget& parent, const char* name, Bounds bounds, TAlign align);
 
     // Replaces the picture and repaints.
     void setPicture(Picture picture);
@@ -104,9 +124,10 @@ public:
     // The canvas's pixel read.
     TColor pixel(std::int32_t x, std::int32_t y) const override { return picture_.pixel(x, y); }
 
-    // What the platform reports for a pointer position in logical pixels:
-    // floored, then cut to a 16-bit signed value as a 16-bit word wraps.
-    static std::int16_t toPictureCoordinate(double logical);
+    // Draws the picture's pixels anew, after they were written in place.
+    void repaint() { update(); }
+
+    TMouseMoveEvent OnMouseMove;
 
 Q_SIGNALS:
     void mouseMoved(int x, int y);
@@ -125,18 +146,17 @@ private:
 // but on the owner's screen. Nothing when there is no owner on screen.
 void centreOver(QWidget& window, const QWidget* owner);
 
-// The stopwatch timer: a precise 100 ms timer whose enabled flag, written
-// with the value it already has, does nothing, so a running period is never
-// restarted.
-class TTimer : public QTimer, public StopwatchTimer {
+// The stopwatch timer: a precise timer, ticking while its flag is set.
+class TTimer : public QTimer, public StopwatchTimer, public TObject {
 public:
-    explicit TTimer(QObject* parent = nullptr);
+    TTimer(QObject& owner, const char* name, int interval);
 
-    bool enabled() const override { return enabled_; }
-    void setEnabled(bool enabled) override;
+    TNotifyEvent OnTimer;
 
 private:
-    bool enabled_ = false;
+    // Throws "Not enough timers available" when Qt has no timer to give.
+    void startTicks() override;
+    void stopTicks() override { stop(); }
 };
 
 // The open-file dialog: Qt's own widget-based dialog, created on first use
@@ -145,12 +165,13 @@ private:
 // starts in the sample mazes' folder when the game was started from the home
 // folder or "/" (as from the desktop's menu); its side bar always lists that
 // folder. It is centred over the game's window.
-class TOpenDialog : public QObject {
+class TOpenDialog : public QObject, public TObject {
 public:
-    explicit TOpenDialog(QObject* parent = nullptr);
+    // The filter as "Description|pattern"; Qt shows the description, which
+    // names its pattern.
+    TOpenDialog(QWidget& owner, const char* name, const std::string& filter);
 
     QString filter() const { return filter_; }
-    void setFilter(const QString& filter) { filter_ = filter; }
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
     // The folder of the sample mazes; none when empty or missing.
@@ -163,6 +184,8 @@ public:
     // Shows the modal dialog. True when the player confirmed a name, which
     // is then the full path in fileName(); false on cancel.
     bool execute();
+    // Loads the chosen file as the game's loader does.
+    Picture loadChosenFile() const;
 
     // Tests answer the dialog here instead of showing it: the function gets
     // the dialog, may set its file name, and returns what execute() returns.
