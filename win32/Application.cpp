@@ -1,33 +1,35 @@
 #include "Application.h"
 
+#include "Guard.h"
 #include "Text.h"
 
 #include <commctrl.h>
 
 TApplication* Application = nullptr;
 
-bool runGuarded(const std::function<void()>& f)
+namespace {
+
+void showGuardFailure()
 {
-    try {
-        f();
-        return true;
-    } catch (...) {
-        if (Application)
-            Application->showCurrentException();
-        return false;
-    }
+    if (Application)
+        Application->showCurrentException();
 }
+
+} // namespace
 
 TApplication::TApplication()
 {
     Application = this;
+    setGuardFailureHandler(&showGuardFailure);
 }
 
 TApplication::~TApplication()
 {
     destroyMainForm();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        setGuardFailureHandler(nullptr);
+    }
 }
 
 void TApplication::Initialize()
@@ -35,6 +37,15 @@ void TApplication::Initialize()
     // Themed buttons: the manifest asks for version 6 of the common controls.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+}
+
+void TApplication::adoptMainForm(TForm* form)
+{
+    mainForm_ = form;
+    form->OnDestroy = [this](TForm* destroyed) {
+        if (destroyed == mainForm_)
+            mainForm_ = nullptr;
+    };
 }
 
 void TApplication::destroyMainForm()
@@ -102,23 +113,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return ::MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), flags);
 }
 
-void TApplication::ShowException(const Exception& e)
+void TApplication::showErrorBox(const std::string& message)
 {
-    MessageBox(e.message(), Title(), MB_ICONERROR | MB_OK);
-}
-
-void TApplication::showCurrentException()
-{
-    try {
-        throw;
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::bad_alloc&) {
-        // Not one of ours: still a message, never an abort.
-        MessageBox(std::string(messages::outOfMemory), Title(), MB_ICONERROR | MB_OK);
-    } catch (const std::exception& e) {
-        MessageBox(e.what(), Title(), MB_ICONERROR | MB_OK);
-    } catch (...) {
-        MessageBox("Unknown error", Title(), MB_ICONERROR | MB_OK);
-    }
+    MessageBox(message, Title(), MB_ICONERROR | MB_OK);
 }

@@ -4,14 +4,12 @@
 // message boxes. Everything the window does runs inside its guard, so no
 // exception ever unwinds through a Win32 frame.
 
-#include "Controls.h"
-#include "Errors.h"
+#include "Form.h"
+#include "app/ComponentBase.h"
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
-#include <new>
 #include <string>
 
 // What a modal message box shows.
@@ -21,7 +19,9 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
-class TApplication {
+class TApplication : public ApplicationShell<TApplication> {
+    friend ApplicationShell<TApplication>;
+
 public:
     TApplication();
     ~TApplication();
@@ -29,11 +29,6 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
-
-    // Allocates the form, stores its address in `form` before its
-    // constructor runs, and sets it back to null when the constructor throws.
-    template <typename Form>
-    void CreateForm(Form*& form);
 
     // Shows the main window and dispatches messages until it is closed. The
     // main window is the first form created.
@@ -46,8 +41,6 @@ public:
     // its window.
     void dispatchMessage(MSG& msg);
 
-    // The error box: the message, the stop icon, one OK button, the title.
-    void ShowException(const Exception& e);
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // Formed from the program file's name without its extension; the
@@ -55,25 +48,6 @@ public:
     std::string Title() const;
 
     TForm* MainForm() const { return mainForm_; }
-    // A form on its way out: the main form is no more.
-    void formDestroyed(TForm* form)
-    {
-        if (form == mainForm_)
-            mainForm_ = nullptr;
-    }
-
-    // Runs one handler: an exception it throws goes to the error box and the
-    // loop goes on.
-    template <typename Handler>
-    void dispatch(Handler&& handler);
-
-    // The exception being handled, shown in the error box.
-    void showCurrentException();
-
-    // The whole start-up inside its guard: initialise, create the form, run.
-    // Returns 0 on every path.
-    template <typename Form>
-    int start(Form*& form);
 
     // Tests answer the message boxes here: the function gets what the box
     // would show and returns the button pressed.
@@ -83,49 +57,13 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 
+    // The error box: the message, the stop icon, one OK button, the title.
+    void showErrorBox(const std::string& message);
+    bool hasMainForm() const { return mainForm_ != nullptr; }
+    // The application owns the main form; a form destroyed by someone else
+    // says so on its way out.
+    void adoptMainForm(TForm* form);
     void destroyMainForm();
 };
 
 extern TApplication* Application;
-
-template <typename Form>
-void TApplication::CreateForm(Form*& form)
-{
-    void* memory = ::operator new(sizeof(Form));
-    form = static_cast<Form*>(memory);
-    try {
-        new (memory) Form();
-    } catch (...) {
-        form = nullptr;
-        ::operator delete(memory);
-        throw;
-    }
-    if (!mainForm_)
-        mainForm_ = form;
-}
-
-template <typename Handler>
-void TApplication::dispatch(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        showCurrentException();
-    }
-}
-
-template <typename Form>
-int TApplication::start(Form*& form)
-{
-    try {
-        Initialize();
-        CreateForm(form);
-        Run();
-    } catch (...) {
-        showCurrentException();
-    }
-    // The application owns the main window and destroys it on the way out.
-    destroyMainForm();
-    form = nullptr;
-    return 0;
-}

@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     // Every tick's time, to see when the last one came.
     double lastTick = 0;
     const auto tick = Form1->Timer1->OnTimer;
-    Form1->Timer1->OnTimer = [&] {
+    Form1->Timer1->OnTimer = [&](TObject* sender) {
         lastTick = now();
-        tick();
+        tick(sender);
     };
     const HWND image = Form1->Image1->handle();
     SendMessageW(image, WM_MOUSEMOVE, 0, MAKELPARAM(3, 9));

@@ -81,3 +81,16 @@ Picture readIcon(ByteSource& source)
     static_assert(Picture::fits(256, 256));
     return Picture::icon(width, height, std::move(bytes));
 }
+
+std::span<const std::uint8_t> firstIconImage(std::span<const std::uint8_t> iconFile)
+{
+    ByteReader in(iconFile);
+    if (!in.has(6 + 16))
+        return {};
+    in.skip(6 + 8); // the header; the first entry's sizes, colours, planes, bits
+    const std::uint32_t size = in.u32();
+    const std::uint32_t offset = in.u32();
+    if (offset > iconFile.size() || size > iconFile.size() - offset)
+        return {};
+    return iconFile.subspan(offset, size);
+}

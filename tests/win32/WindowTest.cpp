@@ -116,7 +116,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 struct FailingForm : TForm {
     static inline FailingForm* instance = nullptr;
     static inline bool storedBeforeConstruction = false;
-    FailingForm() : TForm("failing", 10, 10, 100, 100)
+    FailingForm() : TForm("failing", "failing", Bounds{10, 10, 100, 100})
     {
         storedBeforeConstruction = instance == this;
         throw EInvalidGraphic(std::string(messages::bitmapNotValid));
@@ -472,7 +472,7 @@ TEST_F(WindowTest, WholeGames)
 TEST_F(WindowTest, PointerCoordinatesAreTheMessagesSixteenBitWords)
 {
     std::vector<std::pair<int, int>> reported;
-    Form1->Image1->OnMouseMove = [&](int x, int y) { reported.emplace_back(x, y); };
+    Form1->Image1->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { reported.emplace_back(x, y); };
     Form1->Image1->setPointerEnabled(true);
     post(Form1->Image1->handle(), WM_MOUSEMOVE, MK_LBUTTON, 0x8000FFFF);
     post(Form1->Image1->handle(), WM_MOUSEMOVE, MK_LBUTTON, 0x7FFF0000);
@@ -616,8 +616,8 @@ TEST_F(WindowTest, IconAfterAMazeFailsEachMoveAndTheLoopGoesOn)
 
 TEST_F(WindowTest, NoExceptionEscapesIntoWindows)
 {
-    Form1->Button2->OnClick = [] { throw std::runtime_error("not one of ours"); };
-    Form1->Image1->OnMouseMove = [](int, int) { throw std::bad_alloc(); };
+    Form1->Button2->OnClick = [](TObject*) { throw std::runtime_error("not one of ours"); };
+    Form1->Image1->OnMouseMove = [](TObject*, TShiftState, int, int) { throw std::bad_alloc(); };
     Form1->Image1->setPointerEnabled(true);
     click(Form1->Button2);
     play("m1,1");
@@ -680,9 +680,9 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
     SetForegroundWindow(Form1->handle());
     std::vector<std::pair<int, int>> reported;
     const auto track = Form1->Image1->OnMouseMove;
-    Form1->Image1->OnMouseMove = [&](int x, int y) {
+    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
         reported.emplace_back(x, y);
-        track(x, y);
+        track(sender, shift, x, y);
     };
     POINT origin{0, 0};
     ClientToScreen(Form1->Image1->handle(), &origin);

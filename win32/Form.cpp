@@ -1,0 +1,183 @@
+#include "Form.h"
+
+#include "Notifications.h"
+#include "StaticControls.h"
+#include "Text.h"
+#include "app/FormLayout.h"
+#include "game/Errors.h"
+
+#include <algorithm>
+
+TForm::TForm(const char*, const std::string& caption, Bounds place)
+{
+    // "MS Sans Serif", 8 points at 96 pixels per inch: 11 pixels.
+    ownFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    font_ = ownFont_;
+    clientWidth_ = std::max(place.width, 0);
+    clientHeight_ = std::max(place.height, 0);
+    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    RECT outer{0, 0, shown.width, shown.height};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    if (!CreateWindowExW(exStyle, registeredClass(), widen(caption).c_str(), style, place.left, place.top,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), this))
+        throw Exception(win32ErrorMessage(GetLastError()));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+TForm::~TForm()
+{
+    if (OnDestroy)
+        OnDestroy(this);
+    aligned_.clear();
+    while (!components_.empty())
+        components_.pop_back();
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+    }
+    if (ownFont_)
+        DeleteObject(ownFont_);
+}
+
+int TForm::outerWidth() const
+{
+    return clientWidth_ + form::frameWidth;
+}
+
+int TForm::outerHeight() const
+{
+    return clientHeight_ + form::frameHeight;
+}
+
+void TForm::setOuterWidth(int width)
+{
+    clientWidth_ = form::clientSizeFor({width, 0}).width;
+    applySize();
+}
+
+void TForm::setOuterHeight(int height)
+{
+    clientHeight_ = form::clientSizeFor({0, height}).height;
+    applySize();
+}
+
+void TForm::setClientSize(int width, int height)
+{
+    clientWidth_ = std::max(width, 0);
+    clientHeight_ = std::max(height, 0);
+    applySize();
+}
+
+void TForm::applySize()
+{
+    // The real frame, whatever the system draws; the top-left corner stays.
+    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    RECT outer{0, 0, shown.width, shown.height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    alignChildren();
+}
+
+void TForm::alignChild(TWinControl& child, TAlign how)
+{
+    if (how == TAlign::alNone)
+        return;
+    aligned_.emplace_back(&child, how);
+    alignChildren();
+}
+
+void TForm::alignChildren()
+{
+    // Strips along the top take their own height in creation order; the
+    // client-aligned child fills what is left below them.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int top = 0;
+    TWinControl* fill = nullptr;
+    for (const auto& [control, how] : aligned_) {
+        if (how == TAlign::alTop) {
+            const RECT r = control->bounds();
+            const int height = r.bottom - r.top;
+            SetWindowPos(control->handle(), nullptr, 0, top, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            top += height;
+        } else {
+            fill = control;
+        }
+    }
+    if (fill)
+        SetWindowPos(fill->handle(), nullptr, 0, top, client.right, std::max<int>(client.bottom - top, 0),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::close()
+{
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+std::vector<HWND> TForm::tabCycle() const
+{
+    // Depth first: a parent's place in its own parent's order, then the
+    // child's place in its parent.
+    struct Stop {
+        std::vector<int> path;
+        HWND hwnd;
+    };
+    std::vector<Stop> stops;
+    for (const auto& component : components_) {
+        const auto* control = dynamic_cast<const TButton*>(component.get());
+        if (!control || control->tabOrder() < 0)
+            continue;
+        std::vector<int> path;
+        for (const TWinControl* c = control; c && c != this; c = c->parent())
+            path.insert(path.begin(), c->tabOrder());
+        stops.push_back({std::move(path), control->handle()});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.path < b.path; });
+    std::vector<HWND> cycle;
+    for (const Stop& s : stops)
+        cycle.push_back(s.hwnd);
+    return cycle;
+}
+
+bool TForm::moveFocus(HWND from, bool backwards)
+{
+    if (from != hwnd_ && !IsChild(hwnd_, from))
+        return false;
+    const std::vector<HWND> cycle = tabCycle();
+    if (cycle.empty())
+        return true;
+    const auto at = std::find(cycle.begin(), cycle.end(), from);
+    std::size_t next = 0;
+    if (at == cycle.end())
+        next = backwards ? cycle.size() - 1 : 0;
+    else {
+        const auto i = static_cast<std::size_t>(at - cycle.begin());
+        next = backwards ? (i + cycle.size() - 1) % cycle.size() : (i + 1) % cycle.size();
+    }
+    SetFocus(cycle[next]);
+    return true;
+}
+
+LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (forwardFromChild(message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_SIZE:
+        alignChildren();
+        return 0;
+    case WM_CLOSE:
+        // Nothing is asked and nothing is saved: the main form ends the
+        // application, which destroys it on the way out.
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return defaultHandling(message, wParam, lParam);
+    }
+}

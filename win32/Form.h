@@ -1,0 +1,70 @@
+#pragma once
+
+// A top-level form whose outer size is its client size plus a nominal frame
+// (app/FormLayout.h), and whose aligned children (alTop, alClient) follow its
+// client area. Its border is fixed: the user cannot drag it to another size.
+
+#include "BaseWindow.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TForm : public BaseWindow<TForm> {
+public:
+    static constexpr const wchar_t* className = L"TForm1";
+    static HBRUSH background() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
+
+    static constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX
+                                   | WS_CLIPCHILDREN;
+    static constexpr DWORD exStyle = WS_EX_CONTROLPARENT;
+
+    // Hidden until the application shows it. `place` holds the outer
+    // top-left corner and the client size.
+    TForm(const char* name, const std::string& caption, Bounds place);
+    ~TForm() override;
+
+    int outerWidth() const;
+    int outerHeight() const;
+    void setOuterWidth(int width);
+    void setOuterHeight(int height);
+    void setClientSize(int width, int height);
+
+    // Asks the form to close: the main form ends the application.
+    void close();
+
+    // A new component the form owns; it destroys them in the reverse order
+    // of their creation, before its own window.
+    template <typename Component, typename... Args>
+    Component* make(Args&&... args)
+    {
+        auto component = std::make_unique<Component>(std::forward<Args>(args)...);
+        Component* raw = component.get();
+        components_.push_back(std::move(component));
+        return raw;
+    }
+
+    void alignChild(TWinControl& child, TAlign how) override;
+
+    // The controls the Tab key moves through, in order.
+    std::vector<HWND> tabCycle() const;
+    // Moves the focus on from the window that has it; false when that window
+    // is none of this form's.
+    bool moveFocus(HWND from, bool backwards);
+
+    // Told when the form is destroyed, by whoever holds on to it.
+    std::function<void(TForm*)> OnDestroy;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    HFONT ownFont_ = nullptr;
+    std::vector<std::unique_ptr<TObject>> components_;
+    std::vector<std::pair<TWinControl*, TAlign>> aligned_;
+
+    void applySize();
+    void alignChildren();
+};

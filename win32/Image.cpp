@@ -1,0 +1,118 @@
+#include "Image.h"
+
+#include "game/loader/IconReader.h"
+
+#include <climits>
+
+TImage::TImage(TWinControl& parent, const char*, Bounds bounds, TAlign align)
+{
+    createChild(parent, registeredClass(), "", WS_CLIPSIBLINGS, bounds, this);
+    parent.alignChild(*this, align);
+}
+
+TImage::~TImage()
+{
+    if (icon_)
+        DestroyIcon(icon_);
+}
+
+namespace {
+
+// The icon's image, as the loader found it, for drawing at the picture's size.
+HICON iconFromFile(const std::vector<std::uint8_t>& file, int width, int height)
+{
+    const std::span<const std::uint8_t> image = firstIconImage(file);
+    if (image.empty() || image.size() > INT_MAX)
+        return nullptr;
+    return CreateIconFromResourceEx(const_cast<BYTE*>(image.data()), static_cast<DWORD>(image.size()), TRUE,
+                                    0x00030000, width, height, LR_DEFAULTCOLOR);
+}
+
+} // namespace
+
+void TImage::setPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    if (icon_) {
+        DestroyIcon(icon_);
+        icon_ = nullptr;
+    }
+    if (picture_.kind() == Picture::Kind::Icon)
+        icon_ = iconFromFile(picture_.fileBytes(), picture_.width(), picture_.height());
+    // A metafile draws nothing.
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TImage::paint(HDC dc, const RECT& exposed)
+{
+    RECT shown{0, 0, picture_.width(), picture_.height()};
+    RECT drawn{};
+    if (picture_.isBitmap() && picture_.bits() && IntersectRect(&drawn, &shown, &exposed)) {
+        // The rows of the exposed part, straight from the picture's buffer:
+        // a top-down DIB whose first row is the first exposed one. Picture
+        // words hold R, G, B in their low three bytes, which bitfields say.
+        struct {
+            BITMAPINFOHEADER header;
+            DWORD masks[3];
+        } info{};
+        const int rows = drawn.bottom - drawn.top;
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = picture_.width();
+        info.header.biHeight = -rows;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 32;
+        info.header.biCompression = BI_BITFIELDS;
+        info.masks[0] = 0x000000FF;
+        info.masks[1] = 0x0000FF00;
+        info.masks[2] = 0x00FF0000;
+        const std::uint32_t* first = picture_.bits() + static_cast<std::size_t>(drawn.top) * picture_.width();
+        SetDIBitsToDevice(dc, drawn.left, drawn.top, static_cast<DWORD>(drawn.right - drawn.left),
+                          static_cast<DWORD>(rows), drawn.left, 0, 0, static_cast<UINT>(rows), first,
+                          reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        ExcludeClipRect(dc, drawn.left, drawn.top, drawn.right, drawn.bottom);
+    } else if (icon_ && IntersectRect(&drawn, &shown, &exposed)) {
+        DrawIconEx(dc, 0, 0, icon_, picture_.width(), picture_.height(), 0, nullptr, DI_NORMAL);
+        ExcludeClipRect(dc, 0, 0, picture_.width(), picture_.height());
+    }
+    // Where there is no picture the form's face colour shows.
+    FillRect(dc, &exposed, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT TImage::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // painted whole in WM_PAINT, without flicker
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc, ps.rcPaint);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        // With the left button held, moves are reported wherever the pointer goes.
+        SetCapture(hwnd_);
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+        return 0;
+    case WM_CAPTURECHANGED:
+        return 0;
+    case WM_MOUSEMOVE: {
+        // The message's coordinates are 16-bit signed, negative to the left
+        // of and above the picture while the pointer is captured.
+        const int x = static_cast<short>(LOWORD(lParam));
+        const int y = static_cast<short>(HIWORD(lParam));
+        if (GetCapture() == hwnd_ && !(wParam & MK_LBUTTON))
+            ReleaseCapture(); // the release happened where we did not see it
+        if (pointerEnabled_ && OnMouseMove)
+            OnMouseMove(this, static_cast<TShiftState>(wParam), x, y);
+        return 0;
+    }
+    default:
+        return defaultHandling(message, wParam, lParam);
+    }
+}
+
