@@ -98,7 +98,7 @@ class Browser(unittest.TestCase):
                              "return [l.textContent, getComputedStyle(l).backgroundColor]"))
 
     def timer_on(self):
-        return bool(self.js("return _trulimekTimerEnabled()"))
+        return bool(self.js("return Module.status().timer"))
 
     def canvas_origin(self):
         r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
@@ -256,7 +256,7 @@ class Page(Browser):
         self.assertRegex(caption, r"^\d+\.\d$")
         self.assertNotEqual(caption, "0.0")
         self.assertFalse(self.timer_on())
-        self.assertEqual(self.js("return _trulimekTenths()"), 0)
+        self.assertEqual(self.js("return Module.status().tenths"), 0)
         self.pointer((30, 10), (25, 12))
         self.assertEqual(self.status(), (caption, YELLOW))
 
@@ -275,8 +275,8 @@ class Page(Browser):
         # offset from the maze: far beyond any screen, and between pixels.
         self.load()
         self.choose("maze.bmp")
-        move = "return _trulimekPointerMove(arguments[0], arguments[1])"
-        caption = "return UTF8ToString(_trulimekCaption())"
+        move = "return Module.pointerMove(arguments[0], arguments[1])"
+        caption = "return Module.status().caption"
         self.js(move, 65536 + 3.9, 9.99)  # (3, 9): the start
         self.assertEqual(self.js(caption), "0.0")
         self.js(move, 6.5, 12.5)
@@ -300,7 +300,7 @@ class Page(Browser):
                 "document.dispatchEvent(new Event('visibilitychange'));"
                 "fakeNow += 60000;")
         # Far more ticks than real time could have brought.
-        WebDriverWait(self.driver, 5).until(lambda d: self.js("return _trulimekTenths()") >= 600)
+        WebDriverWait(self.driver, 5).until(lambda d: self.js("return Module.status().tenths") >= 600)
         self.assertEqual(self.status()[1], WHITE)
         self.assertTrue(self.timer_on())
 

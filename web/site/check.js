@@ -16,6 +16,7 @@
             return;
         }
         if (!(await trulimekReadInto(file, buffer))) {
+            _free(buffer);
             report.textContent = file.name + ": the game refuses this file: Cannot open file " + file.name + "\n";
             return;
         }

@@ -1,6 +1,7 @@
 // The page's side of the game, appended to the module's glue so that the
-// page loads one script. The window's parts keep their desktop names; every
-// rule runs in the module, and this only forwards events and draws.
+// page loads one script. The window's parts keep their desktop names. The
+// window itself runs in the module: this forwards the browser's events to it
+// and draws what its hooks report, nothing more.
 "use strict";
 
 (function () {
@@ -11,29 +12,16 @@
     const chooser = byId("OpenDialog1");
     const box = byId("MessageBox");
 
-    // The desktop takes a nominal frame of 6 x 25 pixels off the window's
-    // outer size, and never lets the window get narrower than its buttons.
-    const frameWidth = 6;
-    const frameHeight = 25;
-    const stripHeight = 25;
-    const narrowest = 241;
-    const tickMs = 100;
-
     let ready = false;
     let ended = false;
     let opening = false;
 
-    const call = (name, ...args) => Module.ccall(name, "number", args.map((a) => typeof a === "string" ? "string" : "number"), args);
-    const text = (name) => UTF8ToString(Module["_" + name]() >>> 0);
-
     // ---- Message boxes: modal, one at a time, as the desktop's are.
     const queue = [];
     function showBox(caption, message, isError) {
-        return new Promise((resolve) => {
-            queue.push({ caption, message, isError, resolve });
-            if (queue.length === 1)
-                openNextBox();
-        });
+        queue.push({ caption, message, isError });
+        if (queue.length === 1)
+            openNextBox();
     }
     function openNextBox() {
         const next = queue[0];
@@ -44,28 +32,19 @@
         box.querySelector("button").focus();
     }
     box.addEventListener("close", () => {
-        const done = queue.shift();
-        if (done)
-            done.resolve();
+        queue.shift();
         if (queue.length > 0)
             openNextBox();
     });
-    // The error box's caption is the program's name, as the desktop forms it.
-    const showError = (message) => showBox("trulimek", message, true);
-    const showWaitingError = () => showError(text("trulimekMessage"));
 
     // ---- Label3.
     function cssColor(tcolor) {
         const r = tcolor & 0xff, g = (tcolor >> 8) & 0xff, b = (tcolor >> 16) & 0xff;
         return "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join("");
     }
-    function showStatus() {
-        label.textContent = text("trulimekCaption");
-        label.style.backgroundColor = cssColor(_trulimekColor() >>> 0);
-    }
 
-    // ---- Timer1: ticks every 100 ms while the module says it is on; the
-    // module calls back only when the flag really changes, so enabling a
+    // ---- Timer1: ticks every period while the module has it on; the
+    // module says so only when the flag really changes, so enabling a
     // running timer does not restart its period.
     //
     // A hidden tab gets its timers slowed to one a second or less; the ticks
@@ -73,31 +52,32 @@
     // so a run goes on counting in a background tab as it does on the
     // desktop behind other windows.
     let interval = 0;
+    let period = 100;
     let hiddenAt = 0;
     let ticksWhileHidden = 0;
     function tick() {
         let count = 1;
         if (hiddenAt) {
-            const due = Math.floor((performance.now() - hiddenAt) / tickMs);
+            const due = Math.floor((performance.now() - hiddenAt) / period);
             count = Math.max(1, due - ticksWhileHidden);
             ticksWhileHidden += count;
             if (!document.hidden)
                 hiddenAt = 0;
         }
         for (let i = 0; i < count && interval; ++i)
-            _trulimekTick();
-        showStatus();
+            Module.tick();
     }
-    Module["onTimerChanged"] = (on) => {
+    function setTimer(on, ms) {
         if (on && !interval && !ended) {
-            interval = setInterval(tick, tickMs);
+            period = ms;
+            interval = setInterval(tick, period);
             hiddenAt = document.hidden ? performance.now() : 0;
             ticksWhileHidden = 0;
         } else if (!on && interval) {
             clearInterval(interval);
             interval = 0;
         }
-    };
+    }
     document.addEventListener("visibilitychange", () => {
         if (document.hidden && interval) {
             hiddenAt = performance.now();
@@ -105,37 +85,56 @@
         }
     });
 
-    // ---- Image1: the picture 1:1 in CSS pixels, the canvas's backing store
-    // at the screen's density and scaled without smoothing, so the maze stays
-    // crisp and pointer positions stay picture pixels.
+    // ---- Form1 and Image1: the client size the module gives, the picture
+    // 1:1 in CSS pixels, the canvas's backing store at the screen's density
+    // and scaled without smoothing, so the maze stays crisp and pointer
+    // positions stay picture pixels.
+    let client = { width: form.clientWidth, height: form.clientHeight, strip: 0 };
     let iconBitmap = null;
-    function layout() {
-        const clientWidth = Math.max(narrowest, _trulimekFormWidth() - frameWidth);
-        const clientHeight = Math.max(stripHeight, _trulimekFormHeight() - frameHeight);
-        form.style.width = clientWidth + "px";
-        form.style.height = clientHeight + "px";
-        const width = clientWidth, height = clientHeight - stripHeight;
-        const scale = trulimekBackingScale(width, height);
-        image.style.width = width + "px";
-        image.style.height = height + "px";
-        image.width = Math.round(width * scale);
-        image.height = Math.round(height * scale);
-        return scale;
-    }
+    let pictureChanged = false;
     function draw() {
         drawnAt = window.devicePixelRatio;
         const scale = layout();
         const ctx = image.getContext("2d");
         ctx.imageSmoothingEnabled = false;
         ctx.clearRect(0, 0, image.width, image.height);
-        const kind = _trulimekPictureKind();
-        const width = _trulimekPictureWidth(), height = _trulimekPictureHeight();
-        if (kind === 0 && width > 0 && height > 0) {
-            trulimekDrawPixels(ctx, _trulimekPixels() >>> 0, width, height, scale);
-        } else if (kind === 1 && iconBitmap) {
-            ctx.drawImage(iconBitmap, 0, 0, width * scale, height * scale);
+        const picture = Module.picture();
+        if (pictureChanged) {
+            pictureChanged = false;
+            iconBitmap = null;
+            if (picture.kind === 1)
+                decodeIcon(picture.fileBytes.slice());
+        }
+        if (picture.kind === 0 && picture.width > 0 && picture.height > 0) {
+            trulimekDrawPixels(ctx, picture.pixels.byteOffset, picture.width, picture.height, scale);
+        } else if (picture.kind === 1 && iconBitmap) {
+            ctx.drawImage(iconBitmap, 0, 0, picture.width * scale, picture.height * scale);
         }
         // A metafile draws nothing: the window's face shows through.
+    }
+    // An icon is drawn by the browser, once it has decoded it.
+    async function decodeIcon(bytes) {
+        try {
+            const decoded = await createImageBitmap(new Blob([bytes], { type: "image/x-icon" }));
+            if (!pictureChanged) {
+                iconBitmap = decoded;
+                draw();
+            }
+        } catch (e) {
+            // an icon the browser cannot draw shows nothing
+        }
+    }
+    // What one event changed is drawn once, when the event is over.
+    let drawPending = false;
+    function scheduleDraw() {
+        if (drawPending || !ready)
+            return;
+        drawPending = true;
+        queueMicrotask(() => {
+            drawPending = false;
+            if (!ended)
+                draw();
+        });
     }
     // Zooming or moving to another screen changes the density: the backing
     // store follows.
@@ -144,17 +143,48 @@
         if (ready && !ended && window.devicePixelRatio !== drawnAt)
             draw();
     });
-    async function decodeIcon() {
-        iconBitmap = null;
-        if (_trulimekPictureKind() !== 1)
-            return;
-        const bytes = HEAPU8.slice(_trulimekFileBytes() >>> 0, (_trulimekFileBytes() >>> 0) + (_trulimekFileSize() >>> 0));
-        try {
-            iconBitmap = await createImageBitmap(new Blob([bytes], { type: "image/x-icon" }));
-        } catch (e) {
-            iconBitmap = null; // an icon the browser cannot draw shows nothing
-        }
-    }
+
+    // ---- What the window reports.
+    Module["page"] = {
+        layout(width, height, strip) {
+            client = { width, height, strip };
+            scheduleDraw();
+        },
+        status(caption, color) {
+            label.textContent = caption;
+            label.style.backgroundColor = cssColor(color);
+        },
+        picture() {
+            pictureChanged = true;
+            scheduleDraw();
+        },
+        timer: setTimer,
+        // The error box's caption is the program's name, as the desktop
+        // forms it. The box is shown, not waited for.
+        messageBox(text, caption, flags) {
+            showBox(caption, text, (flags & 0x10) !== 0);
+        },
+        show() {
+            ready = true;
+            draw();
+        },
+        // A page cannot close a tab it did not open; where the browser keeps
+        // it, the game ends on a plain page with the stopwatch stopped.
+        closed(gameOver, playAgain) {
+            ended = true;
+            setTimer(false);
+            window.close();
+            const note = document.createElement("p");
+            note.className = "form ended";
+            note.id = "Ended";
+            note.append(gameOver + " ");
+            const again = document.createElement("a");
+            again.href = location.pathname;
+            again.textContent = playAgain;
+            note.append(again);
+            document.body.replaceChildren(note);
+        },
+    };
 
     // ---- Pointer: one move per event. A left-button press on the maze
     // captures the pointer, so moves outside the maze, and outside the
@@ -168,38 +198,17 @@
         if (!ready || ended || opening || box.open)
             return;
         const rect = image.getBoundingClientRect();
-        const failed = _trulimekPointerMove(e.clientX - rect.left, e.clientY - rect.top);
-        showStatus();
-        if (failed)
-            showWaitingError();
+        Module.pointerMove(e.clientX - rect.left, e.clientY - rect.top);
     });
     image.addEventListener("contextmenu", (e) => e.preventDefault());
 
-    // ---- Button1: the Open command.
-    // The box is shown, not waited for: the Open has ended at its failure.
-    const fail = () => { showWaitingError(); };
+    // ---- Button1: the Open command. The browser's chooser cannot be waited
+    // for, so the file is read first and the command runs on it after.
     async function open(file) {
-        const name = file.name;
-        if (call("trulimekChooseReader", name))
-            return fail();
-        const size = file.size;
-        const buffer = _trulimekFileBuffer(size) >>> 0;
-        if (!buffer)
-            return fail();
-        if (!(await trulimekReadInto(file, buffer))) {
-            call("trulimekCannotRead", name);
-            return fail();
-        }
-        const changesBefore = _trulimekPictureChanges();
-        const failed = call("trulimekOpen", name, buffer, size);
-        const message = failed ? text("trulimekMessage") : "";
-        if (_trulimekPictureChanges() !== changesBefore) {
-            await decodeIcon();
-            draw();
-        }
-        showStatus();
-        if (failed)
-            showError(message);
+        const buffer = Module.prepareFile(file.name, file.size);
+        if (buffer)
+            Module.fileRead(await trulimekReadInto(file, buffer));
+        Module.click("Button1");
     }
     chooser.addEventListener("change", async () => {
         const file = chooser.files && chooser.files[0];
@@ -220,33 +229,12 @@
         if (ready && !opening && !ended)
             chooser.click();
     });
-
-    // ---- Button2: help.
-    byId("Button2").addEventListener("click", () => {
-        if (ready && !ended)
-            showBox(text("trulimekHelpCaption"), text("trulimekHelpText"), false);
-    });
-
-    // ---- Button3: the end. A page cannot close a tab it did not open; where
-    // the browser keeps it, the game ends on a plain page with the
-    // stopwatch stopped.
-    byId("Button3").addEventListener("click", () => {
-        if (ended)
-            return;
-        _trulimekClose();
-        ended = true;
-        window.close();
-        // Still here: the browser keeps tabs it did not let the page open.
-        const note = document.createElement("p");
-        note.className = "form ended";
-        note.id = "Ended";
-        note.append("Konec hry. ");
-        const again = document.createElement("a");
-        again.href = location.pathname;
-        again.textContent = "Hrát znovu";
-        note.append(again);
-        document.body.replaceChildren(note);
-    });
+    for (const name of ["Button2", "Button3"]) {
+        byId(name).addEventListener("click", () => {
+            if (ready && !ended)
+                Module.click(name);
+        });
+    }
 
     // Tab goes round the three buttons, as in the desktop window, rather
     // than on into the browser.
@@ -261,9 +249,7 @@
     });
 
     Module["onRuntimeInitialized"] = () => {
-        ready = true;
-        draw();
-        showStatus();
+        Module.start();
         requestAnimationFrame(() => {
             performance.mark("trulimek-first-frame");
             document.documentElement.dataset.ready = "1";

@@ -3,8 +3,8 @@
 "use strict";
 
 // Copies a chosen file into the module's memory at `buffer`, 16 MiB at a
-// time, so a large file is never held twice; false, with the buffer freed,
-// when the browser cannot read the file.
+// time, so a large file is never held twice; false when the browser cannot
+// read the file. The buffer stays its owner's to free.
 async function trulimekReadInto(file, buffer) {
     const chunk = 16 << 20;
     try {
@@ -14,7 +14,6 @@ async function trulimekReadInto(file, buffer) {
         }
         return true;
     } catch (e) {
-        _free(buffer);
         return false;
     }
 }

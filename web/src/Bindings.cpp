@@ -1,0 +1,130 @@
+// The page's way into the module: a few functions for the events the window
+// takes (a click, a pointer move, a tick, a chosen file) and for what the
+// page draws (the status, the picture). Every event runs inside the
+// application's guard, as on the desktop; what the window shows in return
+// reaches the page through its hooks (Components.cpp).
+
+#include "Components.h"
+#include "app/FormLayout.h"
+#include "app/Unit1.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <string>
+
+using emscripten::val;
+
+namespace {
+
+TApplication application;
+
+// After each event: a window closed by it is destroyed, as the desktop's
+// application destroys it when its loop ends, and takes no more events.
+void endIfClosed()
+{
+    if (Form1 && Form1->closed()) {
+        Application->destroyMainForm();
+        Form1 = nullptr;
+    }
+}
+
+void start()
+{
+    if (Form1)
+        return;
+    Application->dispatch([] {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->Run();
+    });
+}
+
+// A click on one of the window's buttons, by its name.
+void click(const std::string& name)
+{
+    if (!Form1)
+        return;
+    if (auto* button = dynamic_cast<TButton*>(Form1->find(name)); button && button->OnClick)
+        button->OnClick(button);
+    endIfClosed();
+}
+
+// Room for the chosen file's bytes, at an address of the module's memory,
+// before the Open command runs; 0 when the page need not read it.
+double prepareFile(const std::string& name, double size)
+{
+    if (!Form1)
+        return 0;
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(Form1->OpenDialog1->prepare(name, size)));
+}
+
+void fileRead(bool whole)
+{
+    if (Form1)
+        Form1->OpenDialog1->readDone(whole);
+}
+
+// A pointer position in CSS pixels of the maze's top-left corner.
+void movePointer(double x, double y)
+{
+    if (!Form1 || !Form1->Image1->pointerEnabled() || !Form1->Image1->OnMouseMove)
+        return;
+    Form1->Image1->OnMouseMove(Form1->Image1, 0, form::pointerCoordinate(x), form::pointerCoordinate(y));
+}
+
+// One period of the page's interval: a tick while the timer runs.
+void tick()
+{
+    if (Form1 && Form1->Timer1->enabled() && Form1->Timer1->OnTimer)
+        Form1->Timer1->OnTimer(Form1->Timer1);
+}
+
+val status()
+{
+    val s = val::object();
+    if (!Form1)
+        return s;
+    s.set("caption", Form1->Label3->caption());
+    s.set("color", Form1->Label3->color());
+    s.set("timer", Form1->Timer1->enabled());
+    s.set("tenths", gameState.Tenths);
+    s.set("lastX", gameState.LastX);
+    s.set("lastY", gameState.LastY);
+    return s;
+}
+
+// The picture for drawing: kind 0 a bitmap, 1 an icon, 2 a metafile. A
+// bitmap's pixels are R, G, B, 255 bytes, top row first, which a canvas takes
+// as they are; the views are over the module's own memory, valid until the
+// next call into it.
+val picture()
+{
+    val p = val::object();
+    if (!Form1)
+        return p;
+    const Picture& shown = Form1->Image1->picture();
+    p.set("kind", static_cast<int>(shown.kind()));
+    p.set("width", shown.width());
+    p.set("height", shown.height());
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(shown.bits());
+    const std::size_t pixelBytes = pixels ? std::size_t(shown.width()) * std::size_t(shown.height()) * 4 : 0;
+    p.set("pixels", val(emscripten::typed_memory_view(pixelBytes, pixels)));
+    p.set("fileBytes", val(emscripten::typed_memory_view(shown.fileBytes().size(), shown.fileBytes().data())));
+    return p;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(trulimek)
+{
+    emscripten::function("start", &start);
+    emscripten::function("click", &click);
+    emscripten::function("prepareFile", &prepareFile);
+    emscripten::function("fileRead", &fileRead);
+    emscripten::function("pointerMove", &movePointer);
+    emscripten::function("tick", &tick);
+    emscripten::function("status", &status);
+    emscripten::function("picture", &picture);
+}

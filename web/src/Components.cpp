@@ -1,0 +1,219 @@
+#include "Components.h"
+
+#include "app/FormLayout.h"
+#include "game/Errors.h"
+#include "game/PictureLoader.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <span>
+
+TApplication* Application = nullptr;
+
+// What the module tells the page: each hook is the page's to draw with.
+EM_JS(void, pageLayout, (int clientWidth, int clientHeight, int stripHeight),
+      { Module["page"].layout(clientWidth, clientHeight, stripHeight); });
+EM_JS(void, pageStatus, (const char* caption, unsigned color),
+      { Module["page"].status(UTF8ToString(caption), color >>> 0); });
+EM_JS(void, pagePicture, (), { Module["page"].picture(); });
+EM_JS(void, pageTimer, (int on, int interval), { Module["page"].timer(on, interval); });
+EM_JS(void, pageMessageBox, (const char* text, const char* caption, unsigned flags),
+      { Module["page"].messageBox(UTF8ToString(text), UTF8ToString(caption), flags); });
+EM_JS(void, pageShow, (), { Module["page"].show(); });
+EM_JS(void, pageClosed, (const char* gameOver, const char* playAgain),
+      { Module["page"].closed(UTF8ToString(gameOver), UTF8ToString(playAgain)); });
+
+// ---- TForm
+
+TForm::TForm(const char* name, const std::string&, Bounds place)
+    : TNamed(name), clientWidth_(std::max(place.width, 0)), clientHeight_(std::max(place.height, 0))
+{
+    layoutChanged();
+}
+
+int TForm::outerWidth() const
+{
+    return clientWidth_ + form::frameWidth;
+}
+
+int TForm::outerHeight() const
+{
+    return clientHeight_ + form::frameHeight;
+}
+
+void TForm::setOuterWidth(int width)
+{
+    clientWidth_ = form::clientSizeFor({width, 0}).width;
+    layoutChanged();
+}
+
+void TForm::setOuterHeight(int height)
+{
+    clientHeight_ = form::clientSizeFor({0, height}).height;
+    layoutChanged();
+}
+
+void TForm::layoutChanged() const
+{
+    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    pageLayout(shown.width, shown.height, form::stripHeight);
+}
+
+void TForm::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    pageClosed(messages::gameOver.data(), messages::playAgain.data());
+}
+
+TNamed* TForm::find(const std::string& name) const
+{
+    for (const auto& component : components_)
+        if (component->name() == name)
+            return component.get();
+    return nullptr;
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TPanel&, const char* name, Bounds, const std::string& caption, TColor color)
+    : TNamed(name), caption_(caption), color_(color)
+{
+}
+
+void TLabel::setCaption(const std::string& caption)
+{
+    caption_ = caption;
+    pageStatus(caption_.c_str(), color_);
+}
+
+void TLabel::setColor(TColor color)
+{
+    color_ = color;
+    pageStatus(caption_.c_str(), color_);
+}
+
+// ---- TImage
+
+void TImage::setPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    pagePicture();
+}
+
+void TImage::repaint() const
+{
+    pagePicture();
+}
+
+// ---- TTimer
+
+TTimer::~TTimer()
+{
+    if (enabled())
+        pageTimer(0, interval_);
+}
+
+void TTimer::startTicks()
+{
+    pageTimer(1, interval_);
+}
+
+void TTimer::stopTicks()
+{
+    pageTimer(0, interval_);
+}
+
+// ---- TOpenDialog
+
+namespace {
+
+bool acceptsPictureFileName(const std::string& name)
+{
+    try {
+        pictureFormatFor(name);
+        return true;
+    } catch (const EInvalidGraphic&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::uint8_t* TOpenDialog::prepare(const std::string& name, double size)
+{
+    name_ = name;
+    bytes_.reset();
+    size_ = 0;
+    read_ = Read::Skipped;
+    if (!acceptsPictureFileName(name))
+        return nullptr;
+    // 32-bit memory holds less than 4 GiB, so a file of that size or more
+    // is refused before any buffer is asked for (and before its size is
+    // converted to a size_t it would not fit).
+    constexpr double largestFile = 4294967296.0;
+    read_ = Read::NoMemory;
+    if (!(size >= 0 && size < largestFile))
+        return nullptr;
+    size_ = static_cast<std::size_t>(size);
+    bytes_.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size_, 1))));
+    if (!bytes_)
+        return nullptr;
+    read_ = Read::Unreadable;
+    return bytes_.get();
+}
+
+void TOpenDialog::readDone(bool whole)
+{
+    if (read_ == Read::Unreadable && whole)
+        read_ = Read::Whole;
+    if (!whole)
+        bytes_.reset();
+}
+
+bool TOpenDialog::execute()
+{
+    return read_ != Read::None;
+}
+
+Picture TOpenDialog::loadChosenFile()
+{
+    const Read read = std::exchange(read_, Read::None);
+    const auto bytes = std::move(bytes_);
+    const PictureFormat format = pictureFormatFor(name_);
+    switch (read) {
+    case Read::NoMemory:
+        throw EWin32Error(std::string(messages::outOfMemory));
+    case Read::Whole:
+        return decodePicture(format, std::span<const std::uint8_t>(bytes.get(), size_));
+    default:
+        throw EFOpenError(messages::cannotOpen(name_));
+    }
+}
+
+// ---- TApplication
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    destroyMainForm();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Run()
+{
+    pageShow();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    pageMessageBox(text.c_str(), caption.c_str(), flags);
+    return 1; // IDOK, the only button
+}
