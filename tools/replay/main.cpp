@@ -142,5 +142,5 @@ int main(int argc, char** argv)
         return usage();
     tools::StandardOutput out;
     const int status = play(out, argv[1]);
-    return tools::finish(out, program, status);
+    return tools::statusAfterFlush(out, program, status);
 }
