@@ -44,7 +44,7 @@ Verdict notChecked(const std::string& name, std::string_view why, const std::str
     Verdict v;
     v.status = Status::refused;
     v.text = name + ": " + std::string(why) + message + "\n";
-    v.json = refusedJson(name, message);
+    v.json = jsonText(refusedJson(name, message));
     return v;
 }
 
@@ -86,7 +86,7 @@ Verdict checkLoaded(const std::string& name, const std::function<Picture()>& loa
         std::ostringstream text;
         printReport(text, name, facts);
         v.text = text.str();
-        v.json = reportJson(name, facts);
+        v.json = jsonText(reportJson(name, facts));
         if (wanted.route)
             drawRoute(maze.picture, facts);
         v.played = std::move(maze.picture);

@@ -2,8 +2,6 @@
 
 #include "Picture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string>
 
@@ -29,8 +27,9 @@ struct Verdict {
     // The report for people; for a file not checked, the one line that says
     // why, which the command-line tool writes to standard error.
     std::string text;
-    // The same as JSON: the report, or the file's name and the error.
-    nlohmann::ordered_json json;
+    // The same as one JSON value, as text: the report, or the file's name
+    // and the error.
+    std::string json;
     // The maze as played, with the route drawn over it when wanted; empty
     // when the file was not checked.
     Picture played;

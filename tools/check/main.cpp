@@ -7,7 +7,6 @@
 #include "SafeFile.h"
 #include "StandardOutput.h"
 #include "check/CheckLoaded.h"
-#include "check/Report.h"
 
 #include <algorithm>
 #include <iostream>
@@ -159,7 +158,7 @@ public:
         if (json_) {
             out_.put(first_ ? "" : ",\n");
             first_ = false;
-            out_.put(check::jsonText(verdict.json));
+            out_.put(verdict.json);
         }
     }
 
