@@ -29,7 +29,7 @@ constexpr bool isDiagonal(std::size_t k) { return neighbourSteps[k][0] != 0 && n
 
 // The distance of a pixel with no wall anywhere. Above any real distance (a
 // side is at most 32767 pixels) with room for one more step, so the passes
-// below add without a test.
+// of wallDistance add without a test.
 constexpr std::uint16_t noWall = 40000;
 static_assert(noWall > Picture::maxSide + 1 && noWall < 0xFFFF);
 
