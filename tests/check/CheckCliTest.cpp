@@ -4,10 +4,11 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "Headless.h"
-#include "MazeCheck.h"
 #include "PictureLoader.h"
 #include "PlayAlong.h"
 #include "Process.h"
+#include "check/MazeCheck.h"
+#include "check/Route.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,9 @@
 #include "Headless.h"
-#include "MazeCheck.h"
 #include "PlayAlong.h"
-#include "Report.h"
+#include "check/MazeCheck.h"
+#include "check/Report.h"
+#include "check/Route.h"
+#include "check/Warnings.h"
 
 #include <gtest/gtest.h>
 

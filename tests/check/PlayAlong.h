@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Headless.h"
-#include "MazeCheck.h"
+#include "check/MazeCheck.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@ pointer actions, the status read back, the message boxes opened and closed.
     test_page.py --build BUILD-WEB [unittest options]
 """
 import argparse
+import json
 import os
 import shutil
 import struct
@@ -454,6 +455,32 @@ class Page(Browser):
         WebDriverWait(self.driver, 20).until(
             lambda d: "Bitmap image is not valid" in self.js("return document.getElementById('Report').textContent"))
         self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
+
+    def test_checker_page_refuses_as_the_tool_does(self):
+        # Each refusal is the command-line checker's line and JSON object, and
+        # takes the previous maze's route away.
+        self.load("check.html")
+        cases = [
+            ("broken.bmp", "Bitmap image is not valid"),
+            ("maze.jpg", "Unknown picture file extension (.jpg)"),
+            ("huge.bmp", OUT_OF_MEMORY),
+            # The browser cannot read a folder; it gives the name, not the path.
+            ("folder.bmp", "Cannot open file folder.bmp"),
+        ]
+        for name, message in cases:
+            with self.subTest(name=name):
+                self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "maze.bmp"))
+                WebDriverWait(self.driver, 20).until(
+                    lambda d: self.js("return document.getElementById('Report').dataset.status") in ("0", "1")
+                    and not self.js("return document.getElementById('Route').hidden"))
+                self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, name))
+                line = name + ": the game refuses this file: " + message + "\n"
+                WebDriverWait(self.driver, 20).until(
+                    lambda d: self.js("return document.getElementById('Report').textContent") == line)
+                self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
+                self.assertEqual(json.loads(self.js("return document.getElementById('Report').dataset.json")),
+                                 {"file": name, "error": message})
+                self.assertTrue(self.js("return document.getElementById('Route').hidden"))
 
 
 class SmallMemoryPage(Browser):

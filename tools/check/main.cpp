@@ -3,19 +3,14 @@
 // the game will make of it.
 
 #include "Bmp24Writer.h"
-#include "Errors.h"
-#include "MazeCheck.h"
-#include "OpenMaze.h"
-#include "Report.h"
+#include "PictureLoader.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
+#include "check/CheckLoaded.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iostream>
-#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +20,8 @@ namespace {
 constexpr std::string_view program = "trulimek-check";
 
 enum Status { statusClean = 0, statusWarnings = 1, statusRefused = 2, statusUsage = 64 };
+static_assert(statusClean == int(check::Status::playable) && statusWarnings == int(check::Status::warnings)
+              && statusRefused == int(check::Status::refused));
 
 constexpr std::string_view usage =
     "usage: trulimek-check [--json] [--route OUT.bmp] [--decoded OUT.bmp] FILE...\n"
@@ -142,7 +139,8 @@ Status writeOutput(const Picture& picture, const std::string& fileName)
 }
 
 // The reports on standard output: each file's whole, or in JSON one
-// element of the array.
+// element of the array. A file that could not be checked is said on
+// standard error, and in JSON is an object with the message as its error.
 class Reports {
 public:
     Reports(tools::StandardOutput& out, bool json) : out_(out), json_(json)
@@ -151,24 +149,17 @@ public:
             out_.put("[\n");
     }
 
-    void add(const std::string& file, const check::MazeFacts& facts)
+    void add(const check::Verdict& verdict)
     {
+        if (verdict.status == check::Status::refused)
+            std::cerr << verdict.text;
+        else if (!json_)
+            out_.put(verdict.text);
         if (json_) {
-            addJson(check::reportJson(file, facts));
-        } else {
-            std::ostringstream text;
-            check::printReport(text, file, facts);
-            out_.put(text.str());
+            out_.put(first_ ? "" : ",\n");
+            first_ = false;
+            out_.put(verdict.json);
         }
-    }
-
-    // A file that could not be checked: the message on standard error, and
-    // in JSON an object with the message as its error.
-    void refuse(const std::string& file, const std::string& what, const std::string& message)
-    {
-        std::cerr << file << ": " << what << message << '\n';
-        if (json_)
-            addJson(check::refusedJson(file, message));
     }
 
     void end()
@@ -178,76 +169,24 @@ public:
     }
 
 private:
-    void addJson(const nlohmann::ordered_json& j)
-    {
-        out_.put(first_ ? "" : ",\n");
-        first_ = false;
-        out_.put(check::jsonText(j));
-    }
-
     tools::StandardOutput& out_;
     bool json_;
     bool first_ = true;
 };
 
-// The checker opens a maze as the game's Open command does, without a window,
-// keeping the picture as decoded when it is to be written.
-class CheckedMaze final : public MazeHost {
-public:
-    explicit CheckedMaze(bool keepDecoded) : keepDecoded_(keepDecoded) {}
-
-    Picture picture;
-    Picture decoded;
-
-    Picture& replacePicture(Picture loaded) override
-    {
-        if (keepDecoded_ && loaded.isBitmap())
-            decoded = loaded.clone();
-        picture = std::move(loaded);
-        return picture;
-    }
-    void fitToPicture(std::int32_t, std::int32_t) override {}
-    void enablePointer() override {}
-
-private:
-    bool keepDecoded_;
-};
-
 Status checkFile(const std::string& file, const Options& o, Reports& reports)
 {
-    constexpr std::string_view refusedByGame = "the game refuses this file: ";
-    CheckedMaze maze(o.decoded.has_value());
-    KeyColors keys;
-    try {
-        GameState state;
-        keys = openMaze(state, maze, file);
-    } catch (const Exception& e) {
-        // The game's own message, exactly as its error box would show it.
-        reports.refuse(file, std::string(refusedByGame), e.message());
-        return statusRefused;
-    } catch (const std::bad_alloc&) {
-        reports.refuse(file, std::string(refusedByGame), std::string(messages::outOfMemory));
-        return statusRefused;
-    }
-
-    check::MazeFacts facts;
-    try {
-        facts = check::checkMaze(maze.picture, keys, o.route.has_value());
-    } catch (const std::bad_alloc&) {
-        // The game could load it; the check needs a little more beside it.
-        reports.refuse(file, "", "not enough memory to check this maze");
-        return statusRefused;
-    }
-    reports.add(file, facts);
-    Status status = check::clean(facts) ? statusClean : statusWarnings;
-
-    if (o.decoded && writeOutput(maze.decoded, *o.decoded) != statusClean)
+    check::Verdict verdict = check::checkLoaded(
+        file, [&] { return loadPictureFromFile(file); }, {.route = o.route.has_value(), .decoded = o.decoded.has_value()});
+    reports.add(verdict);
+    // The library's statuses are the tool's.
+    Status status = Status(verdict.status);
+    if (status == statusRefused)
+        return status;
+    if (o.decoded && writeOutput(verdict.decoded, *o.decoded) != statusClean)
         status = statusRefused;
-    if (o.route) {
-        check::drawRoute(maze.picture, facts);
-        if (writeOutput(maze.picture, *o.route) != statusClean)
-            status = statusRefused;
-    }
+    if (o.route && writeOutput(verdict.played, *o.route) != statusClean)
+        status = statusRefused;
     return status;
 }
 
@@ -265,11 +204,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         out.put(usage);
-        return tools::finish(out, program, statusClean);
+        return tools::statusAfterFlush(out, program, statusClean);
     }
     if (options.version) {
         out.put(std::string(program) + " " TRULIMEK_VERSION "\n");
-        return tools::finish(out, program, statusClean);
+        return tools::statusAfterFlush(out, program, statusClean);
     }
 
     Reports reports(out, options.json);
@@ -278,12 +217,12 @@ int main(int argc, char** argv)
         Status status = statusRefused;
         try {
             status = checkFile(file, options, reports);
-        } catch (const std::exception& e) {
+        } catch (...) {
             // Whatever went wrong with one file, the others are still checked.
-            reports.refuse(file, "cannot check this file: ", e.what());
+            reports.add(check::cannotCheck(file));
         }
         worst = std::max(worst, int(status));
     }
     reports.end();
-    return tools::finish(out, program, worst);
+    return tools::statusAfterFlush(out, program, worst);
 }

@@ -77,7 +77,7 @@ bool StandardOutput::flush()
 
 std::string StandardOutput::failure() const { return error_ == 0 ? std::string() : std::strerror(error_); }
 
-int finish(StandardOutput& out, std::string_view program, int status)
+int statusAfterFlush(StandardOutput& out, std::string_view program, int status)
 {
     if (out.flush())
         return status;

@@ -29,6 +29,6 @@ private:
 
 // The status a tool ends with: standard output is flushed, and when it could
 // not be written that is said on standard error and the status is at least 2.
-int finish(StandardOutput& out, std::string_view program, int status);
+int statusAfterFlush(StandardOutput& out, std::string_view program, int status);
 
 } // namespace tools

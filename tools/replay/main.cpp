@@ -42,20 +42,15 @@ void printState(tools::StandardOutput& out, const HeadlessGame& game)
     out.put(line.str());
 }
 
-void printError(tools::StandardOutput& out, const Exception& e)
+// The error box's text for the exception being handled, on one line. Call
+// only inside a catch block.
+void printError(tools::StandardOutput& out)
 {
-    std::string text = e.message();
+    std::string text = messageForCurrentException();
     for (char& c : text)
         if (c == '\n')
             c = ' ';
     out.put(text + '\n');
-}
-
-// Opens a file as the Open command does: a failed load changes nothing; a
-// picture without pixels replaces the maze and then fails at its first read.
-void openMaze(HeadlessGame& game, const std::string& fileName)
-{
-    game.open(loadPictureFromFile(fileName));
 }
 
 std::optional<std::int32_t> parseInt(const std::string& word)
@@ -79,9 +74,11 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
 {
     HeadlessGame game;
     try {
-        openMaze(game, mazeFile);
-    } catch (const Exception& e) {
-        printError(out, e);
+        // As the Open command: a failed load changes nothing; a picture
+        // without pixels replaces the maze and then fails at its first read.
+        game.open(loadPictureFromFile(mazeFile));
+    } catch (...) {
+        printError(out);
         return exitCannotLoad;
     }
     printState(out, game);
@@ -120,13 +117,13 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
                     std::cerr << "line " << number << ": open needs a file name\n";
                     return exitUsage;
                 }
-                openMaze(game, fileName);
+                game.open(loadPictureFromFile(fileName));
             } else {
                 std::cerr << "line " << number << ": not a step (move X Y, tick, open FILE): " << line << '\n';
                 return exitUsage;
             }
-        } catch (const Exception& e) {
-            printError(out, e);
+        } catch (...) {
+            printError(out);
             continue;
         }
         printState(out, game);
@@ -142,5 +139,5 @@ int main(int argc, char** argv)
         return usage();
     tools::StandardOutput out;
     const int status = play(out, argv[1]);
-    return tools::finish(out, program, status);
+    return tools::statusAfterFlush(out, program, status);
 }

@@ -8,19 +8,19 @@
     const report = document.getElementById("Report");
     const route = document.getElementById("Route");
 
+    // Every outcome, a refusal too, is the module's: its report and its
+    // status, as the command-line checker gives them.
     async function check(file) {
-        const size = file.size;
-        const buffer = size <= 2 ** 32 ? _trulimekFileBuffer(size) >>> 0 : 0;
-        if (!buffer) {
-            report.textContent = file.name + ": not enough memory to read this file\n";
-            return;
-        }
-        if (!(await trulimekReadInto(file, buffer))) {
+        const name = file.name, size = file.size;
+        const buffer = Module.ccall("trulimekFileBuffer", "number", ["string", "number"], [name, size]) >>> 0;
+        // Without a buffer, the module's refusal is waiting.
+        let status = 2;
+        if (buffer && await trulimekReadInto(file, buffer)) {
+            status = Module.ccall("trulimekCheck", "number", ["string", "number", "number"], [name, buffer, size]);
+        } else if (buffer) {
             _free(buffer);
-            report.textContent = file.name + ": the game refuses this file: Cannot open file " + file.name + "\n";
-            return;
+            status = Module.ccall("trulimekCannotRead", "number", ["string"], [name]);
         }
-        const status = Module.ccall("trulimekCheck", "number", ["string", "number", "number"], [file.name, buffer, size]);
         report.textContent = UTF8ToString(_trulimekReport() >>> 0);
         report.dataset.status = String(status);
         report.dataset.json = UTF8ToString(_trulimekReportJson() >>> 0);

@@ -1,100 +1,79 @@
-// The maze checker for the page check.html: a chosen file's bytes loaded as
-// the game's Open command loads them, the checker's report as text and as
-// JSON, and the maze as played with its shortest route drawn over it.
+// The maze checker for the page check.html: a chosen file's bytes through the
+// checker as the command-line tool runs it, the report as text and as JSON,
+// and the maze as played with its shortest route drawn over it.
 
 #include "Errors.h"
-#include "MazeCheck.h"
 #include "Picture.h"
-#include "OpenMaze.h"
 #include "PictureLoader.h"
-#include "Report.h"
+#include "check/CheckLoaded.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <memory>
 #include <span>
-#include <sstream>
 #include <string>
 
 namespace {
 
-// The checker opens a maze as the game's Open command does, without a window.
-struct CheckedMaze final : MazeHost {
-    Picture picture;
+// The last file's verdict, for the page to read.
+check::Verdict verdict;
 
-    Picture& replacePicture(Picture loaded) override
-    {
-        picture = std::move(loaded);
-        return picture;
-    }
-    void fitToPicture(std::int32_t, std::int32_t) override {}
-    void enablePointer() override {}
-};
-
-Picture played;
-std::string reportText;
-std::string reportJsonText;
-
-void refuse(const std::string& fileName, const std::string& message)
+int keep(check::Verdict v)
 {
-    played = Picture();
-    reportText = fileName + ": the game refuses this file: " + message + "\n";
-    reportJsonText = check::refusedJson(fileName, message).dump();
+    verdict = std::move(v);
+    return int(verdict.status);
 }
 
 } // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(std::size_t size)
+// Room for the chosen file's bytes, once the last file's verdict has made
+// room; null, with the game's refusal waiting, when the memory cannot be had.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(const char* fileName, double size)
 {
-    return static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
+    keep(check::Verdict());
+    // 32-bit memory holds less than 4 GiB, so a file of that size or more
+    // is refused before any buffer is asked for (and before its size is
+    // converted to a size_t it would not fit).
+    constexpr double largestFile = 4294967296.0;
+    std::uint8_t* buffer = nullptr;
+    if (size >= 0 && size < largestFile)
+        buffer = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(size), 1)));
+    if (!buffer)
+        keep(check::gameRefuses(fileName, std::string(messages::outOfMemory)));
+    return buffer;
 }
 
-// Checks the file's bytes, which it frees. 0 playable without warnings, 1 a
-// problem or a warning, 2 refused, as the command-line checker exits.
+// The browser could not read the chosen file: refused as the game refuses a
+// file it cannot open. 2, as the command-line checker exits.
+EMSCRIPTEN_KEEPALIVE int trulimekCannotRead(const char* fileName)
+{
+    return keep(check::gameRefuses(fileName, messages::cannotOpen(fileName)));
+}
+
+// Checks the file's bytes, which it frees as soon as they are decoded. 0
+// playable without warnings, 1 a problem or a warning, 2 refused, as the
+// command-line checker exits.
 EMSCRIPTEN_KEEPALIVE int trulimekCheck(const char* fileName, std::uint8_t* bytes, std::size_t size)
 {
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(bytes, &std::free);
     const std::string name = fileName;
-    CheckedMaze maze;
-    KeyColors keys;
-    try {
-        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(bytes, size));
-        std::free(bytes);
-        bytes = nullptr;
-        GameState state;
-        keys = openMaze(state, maze, std::move(loaded));
-    } catch (const Exception& e) {
-        std::free(bytes);
-        refuse(name, e.message());
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::free(bytes);
-        refuse(name, std::string(messages::outOfMemory));
-        return 2;
-    }
-    try {
-        Picture& picture = maze.picture;
-        const check::MazeFacts facts = check::checkMaze(picture, keys, true);
-        std::ostringstream text;
-        check::printReport(text, name, facts);
-        reportText = text.str();
-        reportJsonText = check::reportJson(name, facts).dump();
-        check::drawRoute(picture, facts);
-        played = std::move(picture);
-        return check::clean(facts) ? 0 : 1;
-    } catch (const std::bad_alloc&) {
-        refuse(name, "not enough memory to check this maze");
-        return 2;
-    }
+    const auto load = [&] {
+        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(owned.get(), size));
+        owned.reset();
+        return loaded;
+    };
+    return keep(check::checkLoaded(name, load, {.route = true}));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* trulimekReport() { return reportText.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* trulimekReportJson() { return reportJsonText.c_str(); }
-EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureWidth() { return played.width(); }
-EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureHeight() { return played.height(); }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* trulimekPixels() { return played.bits(); }
+EMSCRIPTEN_KEEPALIVE const char* trulimekReport() { return verdict.text.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* trulimekReportJson() { return verdict.json.c_str(); }
+EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureWidth() { return verdict.played.width(); }
+EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureHeight() { return verdict.played.height(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* trulimekPixels() { return verdict.played.bits(); }
 
 } // extern "C"

@@ -246,7 +246,7 @@ void printReport(std::ostream& out, const std::string& file, const MazeFacts& f)
         out << "  warning: " << warningText(w, f) << '\n';
     for (const Note n : notesFor(f))
         out << "  note: " << noteText(n, f) << '\n';
-    if (clean(f))
+    if (playableWithoutWarnings(f))
         out << "  playable, no warnings\n";
 }
 
@@ -285,7 +285,7 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
         {"startTouchesFinish", !f.startTouchingFinish.empty()},
         {"outsideBypass", f.outsideBypass},
         // The same verdict as the text's "playable, no warnings".
-        {"playable", clean(f)},
+        {"playable", playableWithoutWarnings(f)},
         {"warnings", warnings},
         {"notes", notes},
     };

@@ -87,47 +87,6 @@ struct MazeFacts {
     bool operator==(const MazeFacts&) const = default;
 };
 
-// The warnings an author needs, in the order they are reported. Each makes
-// the checker's exit status 1.
-enum class Warning {
-    UnsetKeyPixels,
-    NoStart,
-    NoFinish,
-    StartIsFinish,
-    StartIsWall,
-    FinishIsWall,
-    Unreachable,
-    OnlyThroughCorners,
-    CornerLeak,
-    StartTouchesFinish,
-    OutsideBypass,
-    LossySave,
-    NearWall,
-    NearStart,
-    NearFinish,
-    LargerThanScreen,
-};
-
-// Remarks that are worth knowing but need no change.
-enum class Note {
-    LargerThanSmallScreen,
-};
-
-// The screens the game's window is measured against, and what the window
-// adds to the maze: the 25-pixel strip above it and the nominal frame the
-// game sizes its window with (6 pixels across, 25 down).
-struct ScreenSize {
-    std::int32_t width;
-    std::int32_t height;
-};
-inline constexpr ScreenSize usualScreen{1920, 1080};
-inline constexpr ScreenSize smallScreen{1366, 768};
-inline constexpr std::int32_t windowExtraWidth = 6;
-inline constexpr std::int32_t windowExtraHeight = 25 + 25;
-
-// The game's window for a maze of this size fits the screen.
-bool fitsScreen(std::int32_t width, std::int32_t height, ScreenSize screen);
-
 // Reads the key colours from a freshly loaded picture the way the Open
 // command does and paints the key pixels over. Throws EInvalidOperation on a
 // picture that holds no bitmap.
@@ -137,25 +96,7 @@ KeyColors takeKeyColors(Picture& picture);
 // were painted over. Linear in the number of pixels.
 MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute = false);
 
-std::vector<Warning> warningsFor(const MazeFacts& facts);
-std::vector<Note> notesFor(const MazeFacts& facts);
-
-// The key pixels were probably never set: the picture's background or its
-// border was taken for a key colour.
-bool keyPixelsLookUnset(const MazeFacts& facts);
-
-// Many pixels near the key colours: the signature of lossy compression or
-// anti-aliasing rather than of a few stray pixels.
-bool looksLossy(const MazeFacts& facts);
-
+// The largest difference between two colours in any one channel.
 int maxChannelDistance(TColor a, TColor b);
-
-// Draws the route over the maze as played: its own pixels, and the floor
-// pixels around them, so that a one-pixel line is easy to see.
-void drawRoute(Picture& played, const MazeFacts& facts);
-
-// A colour to draw the route in that is none of the key colours and not close
-// to any of them, so the drawing cannot be mistaken for start or finish.
-TColor routeColor(const KeyColors& keys);
 
 } // namespace check

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MazeCheck.h"
+#include "Warnings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,9 +20,6 @@ std::string_view warningCode(Warning warning);
 std::string warningText(Warning warning, const MazeFacts& facts);
 std::string_view noteCode(Note note);
 std::string noteText(Note note, const MazeFacts& facts);
-
-// Every problem or warning makes the run end with status 1; notes do not.
-inline bool clean(const MazeFacts& facts) { return warningsFor(facts).empty(); }
 
 void printReport(std::ostream& out, const std::string& file, const MazeFacts& facts);
 nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& facts);

@@ -1,0 +1,111 @@
+#include "Grid.h"
+
+namespace check {
+
+void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
+{
+    // Pictures hold few colours in long runs, so the class of the last
+    // colour seen is kept rather than compared again.
+    std::uint32_t lastWord = 0;
+    std::uint8_t lastCell = 0;
+    std::uint8_t lastNear = 0;
+    bool haveLast = false;
+    const auto near = [](TColor c, TColor key) {
+        return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
+    };
+    std::array<std::int64_t, 8> cellCount{};
+    const std::uint32_t* bits = picture.bits();
+    for (std::int32_t y = 0; y < height_; ++y) {
+        const std::uint32_t* row = bits + std::size_t(y) * std::size_t(width_);
+        std::uint8_t* out = cells_.data() + index(0, y);
+        for (std::int32_t x = 0; x < width_; ++x) {
+            const std::uint32_t word = row[x];
+            if (!haveLast || word != lastWord) {
+                const TColor c = Picture::fromStored(word);
+                lastCell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
+                                        | (c == keys.finish ? finishBit : 0));
+                lastNear = 0;
+                if (lastCell == 0)
+                    lastNear = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0)
+                                            | (near(c, keys.start) ? nearStartBit : 0)
+                                            | (near(c, keys.finish) ? nearFinishBit : 0));
+                lastWord = word;
+                haveLast = true;
+            }
+            out[x] = lastCell;
+            ++cellCount[lastCell];
+            if (lastNear != 0) {
+                if (lastNear & nearWallBit)
+                    facts.nearWall.add({x, y});
+                if (lastNear & nearStartBit)
+                    facts.nearStart.add({x, y});
+                if (lastNear & nearFinishBit)
+                    facts.nearFinish.add({x, y});
+            }
+        }
+    }
+    for (std::size_t k = 0; k < cellCount.size(); ++k) {
+        facts.wallPixels += k & wallBit ? cellCount[k] : 0;
+        facts.startPixels += k & startBit ? cellCount[k] : 0;
+        facts.finishPixels += k & finishBit ? cellCount[k] : 0;
+    }
+}
+
+bool Grid::hasCornerSqueeze() const
+{
+    // Two rows at a time; in each 2 x 2 block the pattern is wall on one
+    // diagonal and open floor on the other. Inside the picture only wall
+    // blocks a step.
+    for (std::int32_t y = 0; y + 1 < height_; ++y) {
+        const std::uint8_t* upper = cells_.data() + index(0, y);
+        const std::uint8_t* lower = upper + stride_;
+        std::uint8_t found = 0;
+        for (std::int32_t x = 0; x + 1 < width_; ++x) {
+            const std::uint8_t a = upper[x] & wallBit;
+            const std::uint8_t b = upper[x + 1] & wallBit;
+            const std::uint8_t c = lower[x] & wallBit;
+            const std::uint8_t d = lower[x + 1] & wallBit;
+            found |= std::uint8_t((a ^ b) & ~(a ^ d) & ~(b ^ c));
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// Chessboard distance from every pixel to the nearest wall pixel, in the
+// framed layout of the grid; two passes of the 3 x 3 mask make it exact. The
+// ring is no wall (outside the picture nothing is), so it only passes
+// distances on. Reads the picture itself rather than the grid, so that it
+// can run while the searches mark the grid. Each pass takes the row it
+// follows first, which vectorises, and only then runs along the row.
+LargeArray<std::uint16_t> wallDistance(const Picture& picture, TColor wall)
+{
+    const std::int32_t width = picture.width();
+    const std::int32_t height = picture.height();
+    const std::size_t stride = std::size_t(width) + 2;
+    LargeArray<std::uint16_t> d(stride * (std::size_t(height) + 2), noWall);
+    const std::uint32_t wallWord = Picture::toStored(wall);
+    const auto step = [](std::uint16_t v) { return std::uint16_t(v + 1); };
+    const auto rowOf = [&](std::int32_t y) { return d.data() + (std::size_t(y) + 1) * stride + 1; };
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint16_t* row = rowOf(y);
+        const std::uint16_t* above = row - stride;
+        const std::uint32_t* words = picture.bits() + std::size_t(y) * std::size_t(width);
+        for (std::int32_t x = 0; x < width; ++x)
+            row[x] = words[x] == wallWord ? 0 : std::min(noWall, step(std::min({above[x - 1], above[x], above[x + 1]})));
+        for (std::int32_t x = 1; x < width; ++x)
+            row[x] = std::min(row[x], step(row[x - 1]));
+    }
+    for (std::int32_t y = height - 1; y >= 0; --y) {
+        std::uint16_t* row = rowOf(y);
+        const std::uint16_t* below = row + stride;
+        for (std::int32_t x = 0; x < width; ++x)
+            row[x] = std::min(row[x], step(std::min({below[x - 1], below[x], below[x + 1]})));
+        for (std::int32_t x = width - 1; x-- > 0;)
+            row[x] = std::min(row[x], step(row[x + 1]));
+    }
+    return d;
+}
+
+} // namespace check

@@ -1,0 +1,350 @@
+#include "Searches.h"
+
+#include "Grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace check {
+
+namespace {
+
+// Search marks, kept in the grid's cells: the shortest route's direction
+// back (1 to 8 the step it was reached by, 9 a start pixel), then the marks
+// of the later searches, each over the one before.
+constexpr std::uint8_t seedMark = 9;
+constexpr std::uint8_t startSideMark = 12;
+constexpr std::uint8_t finishSideMark = 13;
+constexpr std::uint8_t outsideMark = 14;
+constexpr std::uint8_t widestMark = 15;
+
+// Which neighbours of a cell are worth looking at once it was reached by
+// step k: not those next to the cell it came from, which that cell has
+// already looked at (they are reached or blocked). Three after a straight
+// step, five after a diagonal one; all eight for a start pixel.
+struct FreshNeighbours {
+    std::array<std::uint8_t, 8> index{};
+    std::uint8_t count = 0;
+};
+
+constexpr std::array<FreshNeighbours, 10> freshNeighbours()
+{
+    std::array<FreshNeighbours, 10> table{};
+    for (std::uint8_t m = 1; m <= seedMark; ++m) {
+        for (std::uint8_t j = 0; j < 8; ++j) {
+            bool fresh = m == seedMark;
+            if (!fresh) {
+                // From the cell it came from, this neighbour lies at step + j.
+                const int dx = neighbourSteps[m - 1][0] + neighbourSteps[j][0];
+                const int dy = neighbourSteps[m - 1][1] + neighbourSteps[j][1];
+                fresh = dx < -1 || dx > 1 || dy < -1 || dy > 1;
+            }
+            if (fresh)
+                table[m].index[table[m].count++] = j;
+        }
+    }
+    return table;
+}
+
+constexpr std::array<FreshNeighbours, 10> freshAfter = freshNeighbours();
+static_assert(freshAfter[2].count == 3 && freshAfter[1].count == 5 && freshAfter[seedMark].count == 8);
+
+// Floods over open pixels from the cells `seeds` hands to its argument,
+// marking what it reaches with `m` and never entering a cell marked
+// `avoid`; calls `reached` for each cell and stops early when that returns
+// true.
+template <typename Seeds, typename Reached>
+void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached, std::uint8_t avoid = 0)
+{
+    std::vector<std::uint32_t> stack;
+    const auto visit = [&](std::size_t i) {
+        if (g.isBlocked(i) || g.mark(i) == m || (avoid != 0 && g.mark(i) == avoid))
+            return;
+        g.setMark(i, m);
+        stack.push_back(std::uint32_t(i));
+    };
+    seeds(visit);
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        if (reached(i))
+            return;
+        for (std::size_t k = 0; k < neighbourSteps.size(); ++k)
+            visit(g.neighbour(i, k));
+    }
+}
+
+// A corner squeeze whose way round is this short is harmless: the squeeze
+// saves no more than a few steps, as past a bit of wall standing in open
+// floor.
+constexpr int shortWayRound = 8;
+
+// Whether `to` can be reached from `from` in at most shortWayRound steps
+// that are no corner squeezes. Searches only the square around `from`
+// that such steps can reach, in coordinates of that square, with no memory
+// beyond the stack: a maze can hold a squeeze at every other pixel.
+bool hasShortWayRound(const Grid& g, std::size_t from, std::size_t to)
+{
+    constexpr int side = 2 * shortWayRound + 1;
+    struct Cell {
+        std::uint32_t index;
+        std::int8_t x;
+        std::int8_t y;
+    };
+    std::array<std::uint8_t, side * side> seen{};
+    std::array<Cell, side * side> queue;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = {std::uint32_t(from), shortWayRound, shortWayRound};
+    seen[std::size_t(shortWayRound * side + shortWayRound)] = 1;
+    // Breadth first, one ring of steps after the other.
+    for (int steps = 0; steps < shortWayRound && head < tail; ++steps) {
+        for (const std::size_t end = tail; head < end; ++head) {
+            const Cell c = queue[head];
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                const std::size_t n = g.neighbour(c.index, k);
+                if (g.isBlocked(n) || (isDiagonal(k) && g.isCornerSqueeze(c.index, k)))
+                    continue;
+                if (n == to)
+                    return true;
+                const int x = c.x + neighbourSteps[k][0];
+                const int y = c.y + neighbourSteps[k][1];
+                if (x < 0 || y < 0 || x >= side || y >= side || seen[std::size_t(y * side + x)])
+                    continue;
+                seen[std::size_t(y * side + x)] = 1;
+                queue[tail++] = {std::uint32_t(n), std::int8_t(x), std::int8_t(y)};
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Start pixels beside finish pixels.
+void startTouchingFinish(const Grid& g, MazeFacts& facts)
+{
+    // Moot when either colour is wall: then no one stands on it.
+    if (facts.keys.start == facts.keys.wall || facts.keys.finish == facts.keys.wall)
+        return;
+    FirstCells touching;
+    g.forEachFreeStart([&](std::size_t i) {
+        for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+            if (g.isFinish(g.neighbour(i, k))) {
+                touching.add(i);
+                return;
+            }
+        }
+    });
+    facts.startTouchingFinish = touching.places(g);
+}
+
+// Breadth-first search from every start pixel to the nearest finish pixel.
+// Each reached cell keeps the direction it was reached from, which is all
+// the route needs to be traced back, and which spares looking again at the
+// neighbours its predecessor has looked at.
+void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
+{
+    std::vector<std::uint32_t> frontier;
+    std::vector<std::uint32_t> next;
+    g.forEachFreeStart([&](std::size_t i) {
+        g.setMark(i, seedMark);
+        frontier.push_back(std::uint32_t(i));
+    });
+    std::int64_t steps = 0;
+    std::size_t reached = 0;
+    bool found = false;
+    while (!frontier.empty() && !found) {
+        ++steps;
+        next.clear();
+        for (const std::uint32_t i : frontier) {
+            const FreshNeighbours& fresh = freshAfter[g.mark(i)];
+            for (std::uint8_t f = 0; f < fresh.count && !found; ++f) {
+                const std::uint8_t k = fresh.index[f];
+                const std::size_t n = g.neighbour(i, k);
+                if (!g.isUnreached(n))
+                    continue;
+                g.setMark(n, std::uint8_t(k + 1));
+                if (g.isFinish(n)) {
+                    reached = n;
+                    found = true;
+                }
+                next.push_back(std::uint32_t(n));
+            }
+            if (found)
+                break;
+        }
+        frontier.swap(next);
+    }
+    if (!found)
+        return;
+    facts.reachable = true;
+    facts.routeLength = steps;
+    if (!wantRoute)
+        return;
+    for (std::size_t i = reached;;) {
+        facts.route.push_back(g.point(i));
+        const std::uint8_t m = g.mark(i);
+        if (m == seedMark)
+            break;
+        i = g.cameFrom(i, m - 1);
+    }
+    std::reverse(facts.route.begin(), facts.route.end());
+}
+
+// Corner squeezes the pointer can reach from the start, and whether the
+// finish can be reached without one. The walls split the open pixels into
+// regions that steps other than corner squeezes connect. A squeeze between
+// two regions is a leak through a wall; so is one inside a region unless the
+// way round is short. Regions are labelled from the start outwards, and only
+// through squeezes into further ones, so only what the pointer can reach is
+// looked at. The labels take four bytes a pixel, and only in a maze that has
+// a squeeze somewhere.
+void cornerSqueezes(const Grid& g, MazeFacts& facts)
+{
+    if (!g.hasCornerSqueeze()) {
+        facts.reachableWithoutCorners = facts.reachable;
+        return;
+    }
+    LargeArray<std::uint32_t> region(g.size(), 0);
+    std::uint32_t regions = 0;
+    std::vector<std::uint32_t> stack;
+    // Squeezes met while labelling, as (from, to), to be followed later.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> squeezes;
+    const auto label = [&](std::size_t seed) {
+        bool finish = false;
+        region[seed] = ++regions;
+        stack.push_back(std::uint32_t(seed));
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            finish = finish || g.isFinish(i);
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                const std::size_t n = g.neighbour(i, k);
+                if (g.isBlocked(n))
+                    continue;
+                if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
+                    // Seen from below, a squeeze is only worth keeping as a
+                    // way into a region not labelled yet.
+                    if (i < n || region[n] == 0)
+                        squeezes.emplace_back(std::uint32_t(i), std::uint32_t(n));
+                    continue;
+                }
+                if (region[n] == 0) {
+                    region[n] = regions;
+                    stack.push_back(std::uint32_t(n));
+                }
+            }
+        }
+        return finish;
+    };
+    g.forEachFreeStart([&](std::size_t i) {
+        if (region[i] == 0 && label(i))
+            facts.reachableWithoutCorners = true;
+    });
+    // Each squeeze is met from both its pixels once both regions are
+    // labelled; it is counted from its upper pixel.
+    FirstCells leaks;
+    for (std::size_t q = 0; q < squeezes.size(); ++q) {
+        const auto [from, to] = squeezes[q];
+        if (region[to] == 0)
+            label(to);
+        if (from < to && (region[from] != region[to] || !hasShortWayRound(g, from, to)))
+            leaks.add(from);
+    }
+    facts.cornerLeaks = leaks.places(g);
+}
+
+// The widest route: the largest clearance c such that some route keeps at
+// least c from every wall. A search that always goes on from the widest
+// place reached so far; as clearances are small integers, a bucket per value
+// keeps it linear.
+std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>& d)
+{
+    std::uint16_t top = 0;
+    g.forEachFreeStart([&](std::size_t i) { top = std::max(top, d[i]); });
+    std::vector<std::vector<std::uint32_t>> buckets(std::size_t(top) + 1);
+    g.forEachFreeStart([&](std::size_t i) {
+        g.setMark(i, widestMark);
+        buckets[d[i]].push_back(std::uint32_t(i));
+    });
+    for (std::size_t level = top + std::size_t(1); level-- > 0;) {
+        auto& bucket = buckets[level];
+        while (!bucket.empty()) {
+            const std::size_t i = bucket.back();
+            bucket.pop_back();
+            if (g.isFinish(i)) {
+                if (level == noWall)
+                    return std::nullopt;
+                return std::int32_t(level);
+            }
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                const std::size_t n = g.neighbour(i, k);
+                if (g.isBlocked(n) || g.mark(n) == widestMark)
+                    continue;
+                g.setMark(n, widestMark);
+                // Never above the current level, so the bucket being emptied
+                // or one below it: the search only goes down.
+                buckets[std::min<std::size_t>(level, d[n])].push_back(std::uint32_t(n));
+            }
+        }
+        std::vector<std::uint32_t>().swap(bucket);
+    }
+    return std::nullopt;
+}
+
+// Which start and finish pixels connect to the outside: flood from every
+// floor pixel on the picture's edge, since the pointer may leave the picture
+// there and come back anywhere else along it. When both do, a flood from
+// each side finds the gaps in the border they go through.
+void outsideReach(Grid& g, MazeFacts& facts)
+{
+    const auto edge = [&](const auto& visit) {
+        for (std::int32_t x = 0; x < g.width(); ++x) {
+            visit(g.index(x, 0));
+            visit(g.index(x, g.height() - 1));
+        }
+        for (std::int32_t y = 0; y < g.height(); ++y) {
+            visit(g.index(0, y));
+            visit(g.index(g.width() - 1, y));
+        }
+    };
+    bool start = false;
+    bool finish = false;
+    flood(g, outsideMark, edge, [&](std::size_t i) {
+        start = start || g.isStart(i);
+        finish = finish || g.isFinish(i);
+        return start && finish;
+    });
+    facts.outsideBypass = start && finish;
+    if (!facts.outsideBypass)
+        return;
+
+    FirstCells gaps;
+    const auto starts = [&](const auto& visit) { g.forEachFreeStart(visit); };
+    const auto finishes = [&](const auto& visit) {
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (g.isFreeFinish(i))
+                visit(i);
+    };
+    flood(g, startSideMark, starts, [&](std::size_t i) {
+        if (g.isOnEdge(i))
+            gaps.add(i);
+        return false;
+    });
+    // Where the finish's side is the start's, its gaps are counted already.
+    flood(
+        g, finishSideMark, finishes,
+        [&](std::size_t i) {
+            if (g.isOnEdge(i))
+                gaps.add(i);
+            return false;
+        },
+        startSideMark);
+    facts.borderGaps = gaps.places(g);
+}
+
+} // namespace check

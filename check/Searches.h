@@ -1,0 +1,36 @@
+#pragma once
+
+#include "LargeArray.h"
+#include "MazeCheck.h"
+
+#include <cstdint>
+#include <optional>
+
+// The searches over the grid, in the order the check runs them. The shortest
+// route needs a grid without marks and reads its route back from them before
+// it returns; the later searches mark with values of their own over whatever
+// the one before left.
+namespace check {
+
+class Grid;
+
+// Start pixels with a finish pixel among their neighbours.
+void startTouchingFinish(const Grid& g, MazeFacts& facts);
+
+// The shortest route from any start pixel to the nearest finish pixel: whether
+// there is one, its length, and with `wantRoute` its pixels.
+void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts);
+
+// Corner squeezes the pointer can reach from the start, and whether the
+// finish can be reached without one. Reads the grid's cells, not its marks.
+void cornerSqueezes(const Grid& g, MazeFacts& facts);
+
+// The widest route's narrowest gap, from the distances to the nearest wall;
+// empty when there is no route or no wall at all.
+std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>& wallDistances);
+
+// Whether the start and the finish both connect to the outside of the
+// picture, and through which gaps of its border.
+void outsideReach(Grid& g, MazeFacts& facts);
+
+} // namespace check
