@@ -2,7 +2,7 @@
 # threads). The runtime (libgcc, libstdc++, winpthread) is linked in
 # statically, so the programs need no DLL beyond Windows' own.
 #
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --preset mingw   (or -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
 #
 # Tests run under Wine through CTest (the emulator below).
 set(CMAKE_SYSTEM_NAME Windows)
@@ -25,6 +25,3 @@ find_program(TRULIMEK_WINE wine)
 if(TRULIMEK_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TRULIMEK_WINE})
 endif()
-
-# Header-only libraries of the build machine, without its C library headers.
-set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw/nlohmann_json CACHE PATH "")

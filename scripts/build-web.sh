@@ -5,12 +5,18 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${TRULIMEK_JOBS:-$(nproc)}"
-command -v emcmake >/dev/null || {
+source "$root/scripts/lib.sh"
+command -v emcc >/dev/null || {
     echo "build-web.sh: emscripten is missing (apt install emscripten)" >&2
     exit 1
 }
-emcmake cmake -S "$root/web" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRULIMEK_WERROR=ON >/dev/null
-cmake --build "$root/build-web" -j "$jobs"
+# A folder configured from web/ alone, before the page was built by the root
+# project, is started afresh.
+if grep -qs "^CMAKE_HOME_DIRECTORY:INTERNAL=$root/web\$" "$root/build-web/CMakeCache.txt"; then
+    rm -rf "$root/build-web"
+fi
+in_root cmake --preset web >/dev/null
+in_root cmake --build --preset web -j "$jobs"
 if [ "${1:-}" = "--serve" ]; then
     exec python3 "$root/web/serve.py" "$root/build-web/site" "${2:-8000}"
 fi

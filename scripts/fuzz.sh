@@ -17,12 +17,12 @@ if [ "$seconds" = 0 ]; then
     exit 0
 fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-fuzz"
+source "$root/scripts/lib.sh"
+build="$root/build-fuzz" # the fuzz preset's
 suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTRULIMEK_FUZZ=ON -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=OFF -DTRULIMEK_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_decode -j "${TRULIMEK_JOBS:-$(nproc)}"
+in_root cmake --preset fuzz >/dev/null
+in_root cmake --build --preset fuzz -j "${TRULIMEK_JOBS:-$(nproc)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -4,8 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
+source "$root/scripts/lib.sh"
 trulimek_install "${trulimek_build_packages[@]}"
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_UI=ON -DTRULIMEK_TESTS=OFF
-cmake --build "$root/build" --target trulimek trulimek-check
+# The default preset, without what only the tests' packages give.
+in_root cmake --preset default -DTRULIMEK_TESTS=OFF -DTRULIMEK_BENCH=OFF
+in_root cmake --build --preset default --target trulimek trulimek-check
 exec "$root/build/bin/trulimek" "$@"

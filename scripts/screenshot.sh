@@ -10,9 +10,10 @@
 #   screenshot.sh [build folder]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib.sh"
 build="${1:-$root/build}"
 if [ ! -x "$build/bin/trulimek" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    in_root cmake --preset default -B "$build"
     cmake --build "$build" --target trulimek
 fi
 work="$(mktemp -d)"

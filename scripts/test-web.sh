@@ -7,14 +7,19 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
+source "$root/scripts/lib.sh"
 trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
 jobs="${TRULIMEK_JOBS:-$(nproc)}"
 
-"$root/scripts/build-web.sh"
+# A native build (build-web-host) of the tests that drive the WebAssembly
+# builds (build-web): the web-host preset, which runs only those.
+web_tests() {
+    in_root cmake --preset web-host
+    in_root cmake --build --preset web-host -j "$jobs"
+    in_root ctest --preset web-host -j "$jobs"
+}
 
-# A native build of the tests that drive the WebAssembly builds.
-host="$root/build-web-host"
-cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_WEB_BUILD="$root/build-web"
-cmake --build "$host" -j "$jobs" --target replay_node_tests trulimek-check
-ctest --test-dir "$host" --output-on-failure -j "$jobs" -R '^(wasm\.|web_)'
+total="$SECONDS"
+stage "browser build" "$root/scripts/build-web.sh"
+stage "browser tests" web_tests
+echo "Browser: all tests passed in $((SECONDS - total)) s."

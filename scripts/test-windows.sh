@@ -9,6 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
+source "$root/scripts/lib.sh"
 trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
 jobs="${TRULIMEK_JOBS:-$(nproc)}"
 suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
@@ -27,14 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-stage() {
-    local name="$1" start="$SECONDS"
-    shift
-    echo "== $name"
-    "$@"
-    echo "== $name: $((SECONDS - start)) s"
-}
-
 export WINEDEBUG=-all
 
 # A fresh prefix: no .NET or web browser engine, which the game needs neither.
@@ -44,10 +37,8 @@ new_prefix() {
 }
 
 build_windows() {
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON \
-        -DTRULIMEK_BMPSUITE="$suite"
-    cmake --build "$build" -j "$jobs"
+    in_root cmake --preset mingw -DTRULIMEK_BMPSUITE="$suite"
+    in_root cmake --build --preset mingw -j "$jobs"
 }
 
 # The window tests run inside a Wine desktop of its own, so no window

@@ -9,6 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
+source "$root/scripts/lib.sh"
 trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
 jobs="${TRULIMEK_JOBS:-$(nproc)}"
 export TRULIMEK_JOBS="$jobs"
@@ -17,28 +18,18 @@ export TRULIMEK_BMPSUITE="$suite"
 # The tests name files in Czech; without any locale Wine cannot make them.
 export LANG="${LANG:-C.UTF-8}"
 
-# Runs one stage and says how long it took.
-stage() {
-    local name="$1" start="$SECONDS"
-    shift
-    echo "== $name"
-    "$@"
-    echo "== $name: $((SECONDS - start)) s"
-}
-
 normal_build() {
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTRULIMEK_UI=ON -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_BENCH=ON -DTRULIMEK_BMPSUITE="$suite"
-    cmake --build "$root/build" -j "$jobs"
-    ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+    in_root cmake --preset default -DTRULIMEK_BMPSUITE="$suite"
+    in_root cmake --build --preset default -j "$jobs"
+    in_root ctest --preset default -j "$jobs"
 }
 
 sanitizer_build() {
-    cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DTRULIMEK_UI=ON -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_SANITIZE=ON -DTRULIMEK_BMPSUITE="$suite"
-    cmake --build "$root/build-asan" -j "$jobs"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+    in_root cmake --preset asan -DTRULIMEK_BMPSUITE="$suite"
+    in_root cmake --build --preset asan -j "$jobs"
+    # The test preset sets the sanitizers' options (leaks reported, a stack
+    # for each finding, the first one ends the test).
+    in_root ctest --preset asan -j "$jobs"
 }
 
 benchmarks() {
