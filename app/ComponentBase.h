@@ -26,11 +26,18 @@
 //
 // Every component is also a TObject, the sender its events name.
 
+#include "app/FormLayout.h"
 #include "game/Errors.h"
+#include "game/Game.h"
+#include "game/Picture.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TObject {
 public:
@@ -57,6 +64,100 @@ enum class TAlign { alNone, alTop, alClient };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// A form's size as the window's unit sets it: the client size asked for,
+// and the outer size that is the client plus the nominal frame. The
+// platform's form (Derived) shows it through its applySize(), which may make
+// it wider (the buttons) or smaller (the screen).
+template <typename Derived>
+class FormSize {
+public:
+    int outerWidth() const { return client_.width + form::frameWidth; }
+    int outerHeight() const { return client_.height + form::frameHeight; }
+    void setOuterWidth(int width)
+    {
+        client_.width = form::clientSizeFor({width, 0}).width;
+        static_cast<Derived&>(*this).applySize();
+    }
+    void setOuterHeight(int height)
+    {
+        client_.height = form::clientSizeFor({0, height}).height;
+        static_cast<Derived&>(*this).applySize();
+    }
+    void setClientSize(int width, int height)
+    {
+        client_ = {std::max(width, 0), std::max(height, 0)};
+        static_cast<Derived&>(*this).applySize();
+    }
+
+protected:
+    FormSize() = default;
+    ~FormSize() = default;
+    // The size shown before any platform limit: never narrower than the buttons.
+    form::Size shownClientSize() const { return form::shownClientSize(client_); }
+
+    form::Size client_;
+};
+
+// The components a form owns and destroys, in the reverse order of their
+// creation, for a platform whose toolkit does not own them itself.
+class ComponentOwner {
+public:
+    template <typename Component, typename... Args>
+    Component* make(Args&&... args)
+    {
+        auto component = std::make_unique<Component>(std::forward<Args>(args)...);
+        Component* raw = component.get();
+        components_.push_back(std::move(component));
+        return raw;
+    }
+
+protected:
+    ComponentOwner() = default;
+    ~ComponentOwner() { destroyComponents(); }
+    const std::vector<std::unique_ptr<TObject>>& components() const { return components_; }
+    void destroyComponents()
+    {
+        while (!components_.empty())
+            components_.pop_back();
+    }
+
+private:
+    std::vector<std::unique_ptr<TObject>> components_;
+};
+
+// What every platform's picture control holds: the picture it shows, 1:1 at
+// its top-left corner, and its own enabled flag for reporting pointer moves,
+// which is not the toolkit's (it neither greys the picture nor stops a
+// capture). Derived draws: pictureReplaced() after setPicture, repaint()
+// after the pixels were written in place.
+template <typename Derived>
+class ImageBase : public PixelSource {
+public:
+    // Replaces the picture and has it drawn.
+    void setPicture(Picture picture)
+    {
+        picture_ = std::move(picture);
+        static_cast<Derived&>(*this).pictureReplaced();
+    }
+    Picture& picture() { return picture_; }
+    const Picture& picture() const { return picture_; }
+
+    bool pointerEnabled() const { return pointerEnabled_; }
+    void setPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
+
+    // The canvas's pixel read.
+    TColor pixel(std::int32_t x, std::int32_t y) const override { return picture_.pixel(x, y); }
+
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    ImageBase() = default;
+    ~ImageBase() = default;
+
+    Picture picture_;
+    bool pointerEnabled_ = false;
+};
 
 // The application object's start-up and its guard, for every platform. The
 // platform's TApplication derives from ApplicationShell<TApplication> and

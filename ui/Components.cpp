@@ -60,35 +60,6 @@ TForm::TForm(const char* name, const std::string& caption, Bounds place)
     setClientSize(place.width, place.height);
 }
 
-int TForm::outerWidth() const
-{
-    return clientWidth_ + form::frameWidth;
-}
-
-int TForm::outerHeight() const
-{
-    return clientHeight_ + form::frameHeight;
-}
-
-void TForm::setOuterWidth(int width)
-{
-    clientWidth_ = form::clientSizeFor({width, 0}).width;
-    applySize();
-}
-
-void TForm::setOuterHeight(int height)
-{
-    clientHeight_ = form::clientSizeFor({0, height}).height;
-    applySize();
-}
-
-void TForm::setClientSize(int width, int height)
-{
-    clientWidth_ = std::max(width, 0);
-    clientHeight_ = std::max(height, 0);
-    applySize();
-}
-
 QPoint TForm::placeWithin(const QRect& area, QPoint topLeft, QSize outer)
 {
     const int x = std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - outer.width()));
@@ -102,7 +73,7 @@ void TForm::applySize()
     // known yet (nothing before the window is first shown).
     const QSize frame = frameGeometry().size() - size();
     const QRect area = screen()->availableGeometry();
-    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    const form::Size shown = shownClientSize();
     const QSize client = QSize(shown.width, shown.height)
                              .boundedTo((area.size() - frame).expandedTo(QSize(0, 0)));
     // Fixed again on every change: the window manager must not offer the
@@ -233,9 +204,8 @@ TImage::TImage(QWidget& parent, const char* name, Bounds bounds, TAlign align) :
     });
 }
 
-void TImage::setPicture(Picture picture)
+void TImage::pictureReplaced()
 {
-    picture_ = std::move(picture);
     view_ = QImage();
     if (picture_.isBitmap()) {
         if (picture_.bits()) {

@@ -34,19 +34,12 @@ class QFileDialog;
 // available area (a larger client size shows its top-left part), and when a
 // new size would run past the area's right or bottom edge, it moves left and
 // up just enough, never past the area's top-left corner.
-class TForm : public QWidget, public TObject {
+class TForm : public QWidget, public TObject, public FormSize<TForm> {
+    friend FormSize<TForm>;
+
 public:
     // `place` holds the outer top-left corner and the client size.
     TForm(const char* name, const std::string& caption, Bounds place);
-
-    int outerWidth() const;
-    int outerHeight() const;
-    void setOuterWidth(int width);
-    void setOuterHeight(int height);
-
-    // The client size as asked for; the window itself may be wider (never
-    // narrower than the buttons) or smaller (the screen).
-    void setClientSize(int width, int height);
 
     // Asks the form to close: the main form ends the application.
     void close() { QWidget::close(); }
@@ -67,9 +60,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
-
     void applySize();
     void alignChildren();
 };
@@ -107,27 +97,15 @@ public:
 // pointer grab. A move outside the control (outside the window, or beyond
 // the part of a large picture that is shown) is reported only while the left
 // button is held after a press on it; Qt would report one for any button.
-class TImage : public QWidget, public PixelSource, public TObject {
+class TImage : public QWidget, public ImageBase<TImage>, public TObject {
     Q_OBJECT
+    friend ImageBase<TImage>;
 
 public:
     TImage(QWidget& parent, const char* name, Bounds bounds, TAlign align);
 
-    // Replaces the picture and repaints.
-    void setPicture(Picture picture);
-    Picture& picture() { return picture_; }
-    const Picture& picture() const { return picture_; }
-
-    bool pointerEnabled() const { return pointerEnabled_; }
-    void setPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
-
-    // The canvas's pixel read.
-    TColor pixel(std::int32_t x, std::int32_t y) const override { return picture_.pixel(x, y); }
-
     // Draws the picture's pixels anew, after they were written in place.
     void repaint() { update(); }
-
-    TMouseMoveEvent OnMouseMove;
 
 Q_SIGNALS:
     void mouseMoved(int x, int y);
@@ -137,9 +115,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    Picture picture_;
     QImage view_; // wraps picture_'s pixels, or the icon as Qt decoded it
-    bool pointerEnabled_ = false;
+
+    void pictureReplaced();
 };
 
 // Moves a window not yet shown so it stands centred over the owner's frame,

@@ -14,9 +14,8 @@ TForm::TForm(const char*, const std::string& caption, Bounds place)
     ownFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
     font_ = ownFont_;
-    clientWidth_ = std::max(place.width, 0);
-    clientHeight_ = std::max(place.height, 0);
-    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    client_ = {std::max(place.width, 0), std::max(place.height, 0)};
+    const form::Size shown = shownClientSize();
     RECT outer{0, 0, shown.width, shown.height};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     if (!CreateWindowExW(exStyle, registeredClass(), widen(caption).c_str(), style, place.left, place.top,
@@ -30,9 +29,9 @@ TForm::~TForm()
 {
     if (OnDestroy)
         OnDestroy(this);
+    // The components go before the form's own window.
     aligned_.clear();
-    while (!components_.empty())
-        components_.pop_back();
+    destroyComponents();
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -42,39 +41,10 @@ TForm::~TForm()
         DeleteObject(ownFont_);
 }
 
-int TForm::outerWidth() const
-{
-    return clientWidth_ + form::frameWidth;
-}
-
-int TForm::outerHeight() const
-{
-    return clientHeight_ + form::frameHeight;
-}
-
-void TForm::setOuterWidth(int width)
-{
-    clientWidth_ = form::clientSizeFor({width, 0}).width;
-    applySize();
-}
-
-void TForm::setOuterHeight(int height)
-{
-    clientHeight_ = form::clientSizeFor({0, height}).height;
-    applySize();
-}
-
-void TForm::setClientSize(int width, int height)
-{
-    clientWidth_ = std::max(width, 0);
-    clientHeight_ = std::max(height, 0);
-    applySize();
-}
-
 void TForm::applySize()
 {
     // The real frame, whatever the system draws; the top-left corner stays.
-    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    const form::Size shown = shownClientSize();
     RECT outer{0, 0, shown.width, shown.height};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
@@ -128,7 +98,7 @@ std::vector<HWND> TForm::tabCycle() const
         HWND hwnd;
     };
     std::vector<Stop> stops;
-    for (const auto& component : components_) {
+    for (const auto& component : components()) {
         const auto* control = dynamic_cast<const TButton*>(component.get());
         if (!control || control->tabOrder() < 0)
             continue;

@@ -7,11 +7,12 @@
 #include "BaseWindow.h"
 
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
-class TForm : public BaseWindow<TForm> {
+class TForm : public BaseWindow<TForm>, public FormSize<TForm>, public ComponentOwner {
+    friend FormSize<TForm>;
+
 public:
     static constexpr const wchar_t* className = L"TForm1";
     static HBRUSH background() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
@@ -25,25 +26,8 @@ public:
     TForm(const char* name, const std::string& caption, Bounds place);
     ~TForm() override;
 
-    int outerWidth() const;
-    int outerHeight() const;
-    void setOuterWidth(int width);
-    void setOuterHeight(int height);
-    void setClientSize(int width, int height);
-
     // Asks the form to close: the main form ends the application.
     void close();
-
-    // A new component the form owns; it destroys them in the reverse order
-    // of their creation, before its own window.
-    template <typename Component, typename... Args>
-    Component* make(Args&&... args)
-    {
-        auto component = std::make_unique<Component>(std::forward<Args>(args)...);
-        Component* raw = component.get();
-        components_.push_back(std::move(component));
-        return raw;
-    }
 
     void alignChild(TWinControl& child, TAlign how) override;
 
@@ -59,10 +43,7 @@ public:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
     HFONT ownFont_ = nullptr;
-    std::vector<std::unique_ptr<TObject>> components_;
     std::vector<std::pair<TWinControl*, TAlign>> aligned_;
 
     void applySize();

@@ -30,9 +30,8 @@ HICON iconFromFile(const std::vector<std::uint8_t>& file, int width, int height)
 
 } // namespace
 
-void TImage::setPicture(Picture picture)
+void TImage::pictureReplaced()
 {
-    picture_ = std::move(picture);
     if (icon_) {
         DestroyIcon(icon_);
         icon_ = nullptr;

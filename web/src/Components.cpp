@@ -26,37 +26,14 @@ EM_JS(void, pageClosed, (const char* gameOver, const char* playAgain),
 
 // ---- TForm
 
-TForm::TForm(const char* name, const std::string&, Bounds place)
-    : TNamed(name), clientWidth_(std::max(place.width, 0)), clientHeight_(std::max(place.height, 0))
+TForm::TForm(const char* name, const std::string&, Bounds place) : TNamed(name)
 {
-    layoutChanged();
+    setClientSize(place.width, place.height);
 }
 
-int TForm::outerWidth() const
+void TForm::applySize() const
 {
-    return clientWidth_ + form::frameWidth;
-}
-
-int TForm::outerHeight() const
-{
-    return clientHeight_ + form::frameHeight;
-}
-
-void TForm::setOuterWidth(int width)
-{
-    clientWidth_ = form::clientSizeFor({width, 0}).width;
-    layoutChanged();
-}
-
-void TForm::setOuterHeight(int height)
-{
-    clientHeight_ = form::clientSizeFor({0, height}).height;
-    layoutChanged();
-}
-
-void TForm::layoutChanged() const
-{
-    const form::Size shown = form::shownClientSize({clientWidth_, clientHeight_});
+    const form::Size shown = shownClientSize();
     pageLayout(shown.width, shown.height, form::stripHeight);
 }
 
@@ -70,9 +47,9 @@ void TForm::close()
 
 TNamed* TForm::find(const std::string& name) const
 {
-    for (const auto& component : components_)
-        if (component->name() == name)
-            return component.get();
+    for (const auto& component : components())
+        if (auto* named = dynamic_cast<TNamed*>(component.get()); named && named->name() == name)
+            return named;
     return nullptr;
 }
 
@@ -96,12 +73,6 @@ void TLabel::setColor(TColor color)
 }
 
 // ---- TImage
-
-void TImage::setPicture(Picture picture)
-{
-    picture_ = std::move(picture);
-    pagePicture();
-}
 
 void TImage::repaint() const
 {

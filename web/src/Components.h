@@ -30,40 +30,26 @@ private:
     std::string name_;
 };
 
-class TForm : public TNamed {
+class TForm : public TNamed, public FormSize<TForm>, public ComponentOwner {
+    friend FormSize<TForm>;
+
 public:
     // `place` holds the outer top-left corner and the client size; the
     // page has no place on the screen, only the size.
     TForm(const char* name, const std::string& caption, Bounds place);
 
-    int outerWidth() const;
-    int outerHeight() const;
-    void setOuterWidth(int width);
-    void setOuterHeight(int height);
-
     // The page cannot close its tab: the game ends on a plain page.
     void close();
     bool closed() const { return closed_; }
-
-    template <typename Component, typename... Args>
-    Component* make(Args&&... args)
-    {
-        auto component = std::make_unique<Component>(std::forward<Args>(args)...);
-        Component* raw = component.get();
-        components_.push_back(std::move(component));
-        return raw;
-    }
 
     // The component of this name, or null.
     TNamed* find(const std::string& name) const;
 
 private:
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
     bool closed_ = false;
-    std::vector<std::unique_ptr<TNamed>> components_;
 
-    void layoutChanged() const;
+    // Tells the page the client size it shows.
+    void applySize() const;
 };
 
 // The strip is the page's own; nothing of it changes.
@@ -96,27 +82,17 @@ public:
     TNotifyEvent OnClick;
 };
 
-class TImage : public TNamed, public PixelSource {
+class TImage : public TNamed, public ImageBase<TImage> {
+    friend ImageBase<TImage>;
+
 public:
     TImage(TForm&, const char* name, Bounds, TAlign) : TNamed(name) {}
-
-    void setPicture(Picture picture);
-    Picture& picture() { return picture_; }
-    const Picture& picture() const { return picture_; }
-
-    bool pointerEnabled() const { return pointerEnabled_; }
-    void setPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
-
-    TColor pixel(std::int32_t x, std::int32_t y) const override { return picture_.pixel(x, y); }
 
     // The page draws the picture's pixels anew.
     void repaint() const;
 
-    TMouseMoveEvent OnMouseMove;
-
 private:
-    Picture picture_;
-    bool pointerEnabled_ = false;
+    void pictureReplaced() const { repaint(); }
 };
 
 // Ticks come from the page's interval while the flag is set.
