@@ -5,7 +5,7 @@
 #include "Errors.h"
 #include "Headless.h"
 #include "MazeCheck.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "PlayAlong.h"
 #include "Process.h"
 

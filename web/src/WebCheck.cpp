@@ -6,7 +6,7 @@
 #include "MazeCheck.h"
 #include "Picture.h"
 #include "OpenMaze.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "Report.h"
 
 #include <emscripten/emscripten.h>

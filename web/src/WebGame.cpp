@@ -8,7 +8,7 @@
 #include "Headless.h"
 #include "OpenMaze.h"
 #include "Picture.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <emscripten/emscripten.h>
 
