@@ -3,7 +3,7 @@
 #include "Application.h"
 
 #include "Errors.h"
-#include "Text.h"
+#include "game/platform/WideText.h"
 
 #include <commdlg.h>
 
@@ -79,10 +79,10 @@ void TWinControl::createChild(TWinControl& parent, const wchar_t* className, con
 {
     parent_ = &parent;
     font_ = parent.font();
-    hwnd_ = CreateWindowExW(0, className, widen(text).c_str(), style | WS_CHILD | WS_VISIBLE, left, top, width,
-                            height, parent.handle(), nullptr, GetModuleHandleW(nullptr), param);
+    hwnd_ = CreateWindowExW(0, className, platform::toWideForDisplay(text).c_str(), style | WS_CHILD | WS_VISIBLE, left,
+                            top, width, height, parent.handle(), nullptr, GetModuleHandleW(nullptr), param);
     if (!hwnd_)
-        throw Exception(win32ErrorMessage(GetLastError()));
+        throw Exception(platform::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
@@ -98,10 +98,10 @@ TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int
     clientHeight_ = std::max(clientHeight, 0);
     RECT outer{0, 0, std::max(clientWidth_, minClientWidth), clientHeight_};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    if (!CreateWindowExW(exStyle, registeredClass(), widen(caption).c_str(), style, left, top,
+    if (!CreateWindowExW(exStyle, registeredClass(), platform::toWideForDisplay(caption).c_str(), style, left, top,
                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                          GetModuleHandleW(nullptr), this))
-        throw Exception(win32ErrorMessage(GetLastError()));
+        throw Exception(platform::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
@@ -308,7 +308,7 @@ TLabel* TLabel::fromHandle(HWND hwnd)
 void TLabel::setCaption(const std::string& caption)
 {
     caption_ = caption;
-    SetWindowTextW(hwnd_, widen(caption).c_str());
+    SetWindowTextW(hwnd_, platform::toWideForDisplay(caption).c_str());
 }
 
 void TLabel::setColor(TColor color)
@@ -502,7 +502,7 @@ TTimer::TTimer(int interval) : interval_(interval)
     hwnd_ = CreateWindowExW(0, registeredClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), this);
     if (!hwnd_)
-        throw Exception(win32ErrorMessage(GetLastError()));
+        throw Exception(platform::win32ErrorMessage(GetLastError()));
 }
 
 void TTimer::arm(std::int64_t now)
@@ -563,10 +563,10 @@ bool TOpenDialog::execute()
         return answer(*this);
     // "Description|pattern|..." becomes the dialog's pairs of strings ended
     // by an empty one.
-    std::wstring filter = widen(filter_);
+    std::wstring filter = platform::toWideForDisplay(filter_);
     std::replace(filter.begin(), filter.end(), L'|', L'\0');
     filter.append(2, L'\0');
-    std::wstring name = widen(fileName_);
+    std::wstring name = platform::toWide(fileName_);
     std::vector<wchar_t> buffer(32768, L'\0');
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
 
@@ -588,6 +588,6 @@ bool TOpenDialog::execute()
     }();
     if (!getOpenFileName || !getOpenFileName(&ofn))
         return false;
-    fileName_ = narrow(buffer.data());
+    fileName_ = platform::toUtf8(buffer.data());
     return true;
 }
