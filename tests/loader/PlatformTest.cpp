@@ -101,7 +101,7 @@ TEST(WideText, NamesConvertExactlyOrNotAtAll)
             EXPECT_THROW(platform::toWide(c.utf8), platform::InvalidText) << c.utf8;
         }
     }
-    for (const std::wstring unpaired : {std::wstring(L"\xD800"), std::wstring(L"a\xDC00.bmp"),
+    for (const std::wstring& unpaired : {std::wstring(L"\xD800"), std::wstring(L"a\xDC00.bmp"),
                                         std::wstring(L"\xDE00\xD83D")}) {
         EXPECT_THROW(platform::toUtf8(unpaired), platform::InvalidText);
     }
