@@ -4,7 +4,7 @@
 // picture, or the same error and message. Anything else (a crash, a sanitizer
 // report, another exception, the two ways disagreeing) is a finding.
 #include "Errors.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "OpenMaze.h"
 
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 KeyColors openMaze(GameState& state, MazeHost& host, Picture loaded)
 {

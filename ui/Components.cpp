@@ -2,7 +2,7 @@
 
 #include "app/FormLayout.h"
 #include "game/Errors.h"
-#include "game/PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "Guard.h"
-#include "Text.h"
+#include "game/platform/WideText.h"
 
 #include <commctrl.h>
 
@@ -102,7 +102,7 @@ std::string TApplication::Title() const
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (const auto dot = name.rfind(L'.'); dot != std::wstring::npos)
         name.resize(dot);
-    return narrow(name);
+    return platform::toUtf8ForDisplay(name);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
@@ -110,7 +110,8 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     if (messageBoxAnswer)
         return messageBoxAnswer({text, caption, flags});
     HWND owner = mainForm_ && IsWindowVisible(mainForm_->handle()) ? mainForm_->handle() : nullptr;
-    return ::MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), flags);
+    return ::MessageBoxW(owner, platform::toWideForDisplay(text).c_str(), platform::toWideForDisplay(caption).c_str(),
+                         flags);
 }
 
 void TApplication::showErrorBox(const std::string& message)

@@ -2,7 +2,7 @@
 
 #include "Notifications.h"
 #include "StaticControls.h"
-#include "Text.h"
+#include "game/platform/WideText.h"
 #include "app/FormLayout.h"
 #include "game/Errors.h"
 
@@ -18,10 +18,10 @@ TForm::TForm(const char*, const std::string& caption, Bounds place)
     const form::Size shown = shownClientSize();
     RECT outer{0, 0, shown.width, shown.height};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    if (!CreateWindowExW(exStyle, registeredClass(), widen(caption).c_str(), style, place.left, place.top,
+    if (!CreateWindowExW(exStyle, registeredClass(), platform::toWideForDisplay(caption).c_str(), style, place.left, place.top,
                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                          GetModuleHandleW(nullptr), this))
-        throw Exception(win32ErrorMessage(GetLastError()));
+        throw Exception(platform::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 

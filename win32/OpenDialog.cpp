@@ -1,7 +1,7 @@
 #include "OpenDialog.h"
 
-#include "Text.h"
-#include "game/PictureLoader.h"
+#include "game/platform/WideText.h"
+#include "game/loader/PictureLoader.h"
 
 #include <commdlg.h>
 
@@ -24,10 +24,10 @@ bool TOpenDialog::execute()
         return answer(*this);
     // "Description|pattern|..." becomes the dialog's pairs of strings ended
     // by an empty one.
-    std::wstring filter = widen(filter_);
+    std::wstring filter = platform::toWideForDisplay(filter_);
     std::replace(filter.begin(), filter.end(), L'|', L'\0');
     filter.append(2, L'\0');
-    std::wstring name = widen(fileName_);
+    std::wstring name = platform::toWide(fileName_);
     std::vector<wchar_t> buffer(32768, L'\0');
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
 
@@ -49,6 +49,6 @@ bool TOpenDialog::execute()
     }();
     if (!getOpenFileName || !getOpenFileName(&ofn))
         return false;
-    fileName_ = narrow(buffer.data());
+    fileName_ = platform::toUtf8(buffer.data());
     return true;
 }

@@ -5,7 +5,7 @@
 // memory taken the way Picture takes a large picture's. "ours_from_file"
 // loads the same file from disk (from the page cache, after the first run) as
 // the Open command does, read in pieces.
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "platform/Platform.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 //   stopwatch_drift.exe [SECONDS]
 #include "Application.h"
 #include "Bmp24Writer.h"
-#include "Text.h"
 #include "app/Unit1.h"
+#include "game/platform/WideText.h"
 
 #include <windows.h>
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     application.CreateForm(Form1);
     ShowWindow(Form1->handle(), SW_SHOWNORMAL);
     TOpenDialog::answer = [&](TOpenDialog& dialog) {
-        dialog.setFileName(narrow(file.wstring()));
+        dialog.setFileName(platform::toUtf8(file.wstring()));
         return true;
     };
     SendMessageW(Form1->Button1->handle(), BM_CLICK, 0, 0);

@@ -2,8 +2,9 @@
 
 // The little the game needs of the operating system: reading a picture file
 // and taking large blocks of memory. One implementation per system
-// (PosixPlatform.cpp, Win32Platform.cpp); nothing else in game/ calls the
-// system directly. File names are UTF-8 on every system.
+// (PosixPlatform.cpp, Win32Platform.cpp, with WideText.cpp on Windows);
+// nothing else in game/ calls the system directly. File names are UTF-8 on
+// every system; on Windows a name that is not UTF-8 names no file.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "Platform.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -11,31 +12,6 @@ namespace platform {
 
 namespace {
 
-// File names arrive as UTF-8; Windows takes them wide. One conversion, here.
-std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty() || utf8.size() > INT_MAX)
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, result.data(), length);
-    return result;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty() || text.size() > INT_MAX)
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
-    return result;
-}
-
 HANDLE toHandle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -45,8 +21,13 @@ HANDLE toHandle(std::intptr_t handle)
 
 std::optional<InputFile> InputFile::open(const std::string& name)
 {
-    const std::wstring path = wide(name);
     // A name that is not UTF-8, or one with a NUL inside, names no file.
+    std::wstring path;
+    try {
+        path = toWide(name);
+    } catch (const InvalidText&) {
+        return std::nullopt;
+    }
     if (path.empty() || path.find(L'\0') != std::wstring::npos)
         return std::nullopt;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened at all.
@@ -94,7 +75,12 @@ bool InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 
 std::string absolutePath(const std::string& name)
 {
-    const std::wstring path = wide(name);
+    std::wstring path;
+    try {
+        path = toWide(name);
+    } catch (const InvalidText&) {
+        return name;
+    }
     if (path.empty())
         return name;
     // The full path in Windows form: drive, backslashes, "." and ".." resolved.
@@ -106,7 +92,8 @@ std::string absolutePath(const std::string& name)
     if (length == 0 || length >= full.size())
         return name;
     full.resize(length);
-    return utf8(full);
+    // For a message only: the name as shown.
+    return toUtf8ForDisplay(full);
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "Headless.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "PlayAlong.h"
 #include "Process.h"
 #include "check/MazeCheck.h"

@@ -1,7 +1,7 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "KeyColors.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Errors.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 #include "platform/Platform.h"
 
+#ifdef _WIN32
+#include "game/platform/WideText.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,5 +69,70 @@ TEST(MemoryBlock, LargeBlocksAreHugePageAlignedAndEmptyOnesHoldNothing)
     EXPECT_EQ(large.data(), nullptr);
     EXPECT_EQ(taken.size(), std::size_t{8} << 20);
 }
+
+#ifdef _WIN32
+
+// Bytes that are not UTF-8 are refused, never read with U+FFFD in their
+// place: either way round, a file name would become another one.
+TEST(WideText, NamesConvertExactlyOrNotAtAll)
+{
+    const struct {
+        const char* utf8;
+        const wchar_t* wide; // null: refused
+    } cases[] = {
+        {"", L""},
+        {"maze.bmp", L"maze.bmp"},
+        {"bludi\xC5\xA1t\xC4\x9B.bmp", L"bludi\u0161t\u011B.bmp"}, // "bludiště.bmp"
+        {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},                      // beyond the BMP: a surrogate pair
+        {"bludi\x9At\xEC.bmp", nullptr},   // Windows-1250, as an old program writes it
+        {"\x80", nullptr},                  // a stray continuation byte
+        {"\xC5", nullptr},                  // a sequence cut short
+        {"a\xC5.bmp", nullptr},             // the same inside a name
+        {"\xC0\xAF", nullptr},              // "/" in an overlong form
+        {"\xE0\x80\xAF", nullptr},          // "/" in a longer overlong form
+        {"\xED\xA0\x80", nullptr},          // an encoded surrogate
+        {"\xF4\x90\x80\x80", nullptr},      // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        if (c.wide) {
+            EXPECT_EQ(platform::toWide(c.utf8), c.wide) << c.utf8;
+            EXPECT_EQ(platform::toUtf8(c.wide), c.utf8) << c.utf8;
+        } else {
+            EXPECT_THROW(platform::toWide(c.utf8), platform::InvalidText) << c.utf8;
+        }
+    }
+    for (const std::wstring& unpaired : {std::wstring(L"\xD800"), std::wstring(L"a\xDC00.bmp"),
+                                        std::wstring(L"\xDE00\xD83D")}) {
+        EXPECT_THROW(platform::toUtf8(unpaired), platform::InvalidText);
+    }
+}
+
+// What is only shown still reaches the screen, with U+FFFD for what does not
+// convert.
+TEST(WideText, ShownTextsNeverFail)
+{
+    EXPECT_EQ(platform::toWideForDisplay("Cannot open file bludi\x9At.bmp"), L"Cannot open file bludi\xFFFDt.bmp");
+    EXPECT_EQ(platform::toWideForDisplay("CHYBA"), L"CHYBA");
+    EXPECT_EQ(platform::toUtf8ForDisplay(L"a\xD800" L"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::toUtf8ForDisplay(L"zed\u010F"), "zed\xC4\x8F");
+}
+
+// A name in another code page opens nothing, not even the file whose name its
+// lossy reading would give.
+TEST(InputFile, ANameThatIsNotUtf8OpensNoFile)
+{
+    const fs::path folder = fs::temp_directory_path() / ("trulimek-names-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path lossy = folder / L"bludi\xFFFDt\xFFFD.bmp";
+    std::ofstream(lossy, std::ios::binary) << "BM";
+    ASSERT_TRUE(platform::InputFile::open(platform::toUtf8(lossy.wstring())));
+
+    const std::string cp1250 = platform::toUtf8(folder.wstring()) + "\\bludi\x9At\xEC.bmp";
+    EXPECT_FALSE(platform::InputFile::open(cp1250));
+    EXPECT_EQ(platform::absolutePath(cp1250), cp1250);
+    fs::remove_all(folder);
+}
+
+#endif
 
 } // namespace

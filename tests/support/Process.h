@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #ifdef _WIN32
+#include "game/platform/WideText.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -65,16 +67,6 @@ inline std::filesystem::path scratchFolder(const std::string& prefix)
 
 #ifdef _WIN32
 namespace process_detail {
-
-inline std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
-}
 
 // One argument as the C runtime splits a command line again: in quotes, with
 // backslashes doubled only before a quote.
@@ -129,7 +121,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     const std::filesystem::path errFile = scratch / "err";
     std::wstring line;
     for (const std::string& a : args)
-        line += (line.empty() ? L"" : L" ") + d::quoted(d::wide(a));
+        line += (line.empty() ? L"" : L" ") + d::quoted(platform::toWide(a));
     HANDLE in = d::inheritable(options.input, GENERIC_READ, OPEN_EXISTING);
     HANDLE out = INVALID_HANDLE_VALUE;
     if (options.outputClosed) {

@@ -9,8 +9,8 @@
 #include "BmpFile.h"
 #include "ExampleMaze.h"
 #include "PictureFiles.h"
-#include "Text.h"
 #include "app/Unit1.h"
+#include "game/platform/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 
 std::string utf8(const std::filesystem::path& p)
 {
-    return narrow(p.wstring());
+    return platform::toUtf8(p.wstring());
 }
 
 // The messages waiting, until `done` holds or the bound passes; for what the
@@ -146,7 +146,7 @@ protected:
     std::vector<std::optional<std::string>> answers; // names the dialog confirms, in turn; none cancels
     std::vector<std::string> dialogStartedWith;
 
-    static std::string path(const char* name) { return utf8(folder / widen(name)); }
+    static std::string path(const char* name) { return utf8(folder / platform::toWide(name)); }
     static std::string maze() { return path("maze.bmp"); }
 
     static void SetUpTestSuite()
@@ -351,7 +351,7 @@ TEST_F(WindowTest, LayoutOfTheEightComponents)
         EXPECT_EQ(toRect(r), row.bounds);
         wchar_t windowClass[32] = {};
         GetClassNameW(row.hwnd, windowClass, 32);
-        EXPECT_EQ(lstrcmpiW(windowClass, row.windowClass), 0) << narrow(windowClass);
+        EXPECT_EQ(lstrcmpiW(windowClass, row.windowClass), 0) << platform::toUtf8ForDisplay(windowClass);
         EXPECT_EQ(windowText(row.hwnd), row.text);
         EXPECT_TRUE(IsWindowVisible(row.hwnd));
         if (!row.hasText)

@@ -3,7 +3,7 @@
 // the game will make of it.
 
 #include "Bmp24Writer.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
 #include "check/CheckLoaded.h"

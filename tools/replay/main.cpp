@@ -11,7 +11,7 @@
 
 #include "Errors.h"
 #include "Headless.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 #include "StandardOutput.h"
 
 #include <charconv>

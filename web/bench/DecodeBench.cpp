@@ -4,7 +4,7 @@
 // beside the native reader's figure from bench/decode.
 
 #include "Picture.h"
-#include "PictureLoader.h"
+#include "game/loader/PictureLoader.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 
 #include "Errors.h"
 #include "Picture.h"
-#include "PictureLoader.h"
 #include "check/CheckLoaded.h"
+#include "game/loader/PictureLoader.h"
 
 #include <emscripten/emscripten.h>
 

@@ -1,0 +1,140 @@
+#include "BmpStages.h"
+
+#include <algorithm>
+
+namespace bmp {
+
+namespace {
+
+// An RLE stream is read in pieces of this size: only its end-of-bitmap mark
+// or the last row tells where it ends.
+constexpr std::size_t rleChunkBytes = std::size_t{64} << 10;
+
+// RLE8 and RLE4 as a state machine over the stream. Rows are counted from
+// the bottom as the file stores them. Pixels that a delta, an end of line or
+// the end of the bitmap skips take palette colour 0; they are filled lazily,
+// just before the next pixel written, since the position in the file's pixel
+// order never moves backwards.
+class RleDecoder {
+public:
+    RleDecoder(ChunkedReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
+        : in_(in), palette_(palette), rle4_(info.compression == biRle4),
+          width_(static_cast<std::uint64_t>(info.width)), rows_(static_cast<std::uint64_t>(info.rows)),
+          bits_(picture.bits())
+    {
+    }
+
+    void run()
+    {
+        // Past the last row nothing more can be drawn, so the rest of the
+        // stream, end-of-bitmap marker included, is not needed.
+        while (y_ < rows_) {
+            const auto code = in_.take(2);
+            const std::uint8_t count = code[0];
+            const std::uint8_t value = code[1];
+            if (count > 0) {
+                encodedRun(count, value);
+                continue;
+            }
+            switch (value) {
+            case 0: // end of line
+                x_ = 0;
+                ++y_;
+                break;
+            case 1: // end of bitmap
+                fillSkippedUpTo(width_ * rows_);
+                return;
+            case 2: { // delta: move right and up
+                const auto move = in_.take(2);
+                x_ += move[0];
+                y_ += move[1];
+                break;
+            }
+            default:
+                absoluteRun(value);
+                break;
+            }
+        }
+        fillSkippedUpTo(width_ * rows_);
+    }
+
+private:
+    ChunkedReader& in_;
+    const Palette& palette_;
+    bool rle4_; // two pixels to a byte, else one
+    std::uint64_t width_;
+    std::uint64_t rows_;
+    std::uint32_t* bits_;
+    std::uint64_t x_ = 0;
+    std::uint64_t y_ = 0;
+    std::uint64_t filled_ = 0; // pixels done, in the file's order
+
+    std::uint32_t* rowStart(std::uint64_t fileRow) const { return bits_ + (rows_ - 1 - fileRow) * width_; }
+
+    // Gives the skipped pixels before `position` (in the file's order)
+    // palette colour 0.
+    void fillSkippedUpTo(std::uint64_t position)
+    {
+        while (filled_ < position) {
+            const std::uint64_t row = filled_ / width_;
+            const std::uint64_t col = filled_ % width_;
+            const std::uint64_t n = std::min(position - filled_, width_ - col);
+            std::fill_n(rowStart(row) + col, n, palette_[0]);
+            filled_ += n;
+        }
+    }
+
+    // How many of n pixels from the cursor fall inside its row; the rest are
+    // dropped.
+    std::uint64_t clipToRow(std::uint64_t n) const { return x_ >= width_ ? 0 : std::min(n, width_ - x_); }
+
+    void encodedRun(std::uint8_t count, std::uint8_t value)
+    {
+        const std::uint64_t n = clipToRow(count);
+        if (n == 0) {
+            x_ += count;
+            return;
+        }
+        fillSkippedUpTo(y_ * width_ + x_);
+        std::uint32_t* dst = rowStart(y_) + x_;
+        if (rle4_) {
+            const std::uint32_t pair[2] = {palette_[value >> 4], palette_[value & 0x0F]};
+            for (std::uint64_t i = 0; i < n; ++i)
+                dst[i] = pair[i & 1];
+        } else {
+            std::fill_n(dst, n, palette_[value]);
+        }
+        filled_ += n;
+        x_ += count;
+    }
+
+    void absoluteRun(std::uint8_t count)
+    {
+        const std::size_t bytes = rle4_ ? (count + 1u) / 2 : count;
+        // The pixels are padded to a whole 16-bit word.
+        const auto src = in_.take(bytes + (bytes & 1)).data();
+        const std::uint64_t n = clipToRow(count);
+        std::uint32_t* dst = nullptr;
+        if (n > 0) {
+            fillSkippedUpTo(y_ * width_ + x_);
+            dst = rowStart(y_) + x_;
+        }
+        for (std::uint64_t i = 0; i < n; ++i)
+            dst[i] = palette_[rle4_ ? (src[i / 2] >> ((i & 1) ? 0 : 4)) & 0x0F : src[i]];
+        filled_ += n;
+        x_ += count;
+    }
+};
+
+} // namespace
+
+Picture readRle(ByteSource& source, const BmpInfo& info, const Palette& palette)
+{
+    // The stream cannot bound the picture's size; Picture's bounds do.
+    Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
+    ChunkedReader stream(source, info.dataOffset, rleChunkBytes);
+    RleDecoder(stream, info, palette, picture).run();
+    return picture;
+}
+
+} // namespace bmp

@@ -1,0 +1,189 @@
+#include "BmpStages.h"
+#include "RowShuffle.h"
+
+#include "game/Errors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace bmp {
+
+namespace {
+
+// A bitfield channel: where it sits and its largest value.
+struct Channel {
+    int shift = 0;
+    std::uint32_t max = 1;
+};
+
+Channel channelOf(std::uint32_t mask)
+{
+    const int shift = std::countr_zero(mask);
+    return {shift, mask >> shift};
+}
+
+// Widens a channel to 8 bits so that its largest value becomes 255:
+// v * 255 / max, rounded to the nearest. The one rule for 16-bit pixels and
+// every bitfield channel, narrower or wider than 8 bits.
+constexpr std::uint32_t widenTo8Bits(std::uint32_t v, std::uint32_t max)
+{
+    return static_cast<std::uint32_t>((std::uint64_t{v} * 255 + max / 2) / max);
+}
+
+static_assert(widenTo8Bits(31, 31) == 255 && widenTo8Bits(0, 31) == 0 && widenTo8Bits(63, 63) == 255
+              && widenTo8Bits(128, 255) == 128);
+
+// Decodes one row of uncompressed pixels.
+class RowDecoder {
+public:
+    RowDecoder(const BmpInfo& info, const Palette& palette)
+        : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette),
+          // 32-bit pixels in the plain byte layout take the fast path.
+          plain32_(info.bitCount == 32 && !info.hasBitfields())
+    {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (info.masks[i] == 0)
+                continue;
+            channels_[i] = channelOf(info.masks[i]);
+            if (channels_[i].max <= 0xFF) {
+                for (std::uint32_t v = 0; v <= channels_[i].max; ++v)
+                    widened_[i][v] = static_cast<std::uint8_t>(widenTo8Bits(v, channels_[i].max));
+            }
+        }
+    }
+
+    void decode(const std::uint8_t* src, std::uint32_t* dst) const
+    {
+        switch (bitCount_) {
+        case 1:
+            packedIndices<1>(src, dst);
+            break;
+        case 2:
+            packedIndices<2>(src, dst);
+            break;
+        case 4:
+            packedIndices<4>(src, dst);
+            break;
+        case 8:
+            for (std::size_t x = 0; x < width_; ++x)
+                dst[x] = palette_[src[x]];
+            break;
+        case 24: {
+            // Reading B, G, R and the next pixel's first byte as one word,
+            // a byte swap puts B, G, R where a colour has them. The last
+            // pixel is read alone: its fourth byte may lie past the file.
+            std::size_t x = shuffle_.bgrRow<3>(src, dst, width_);
+            for (; x + 1 < width_; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, src + 3 * x, 4);
+                dst[x] = opaque | __builtin_bswap32(v) >> 8;
+            }
+            dst[x] = fromBgr(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+            break;
+        }
+        case 16:
+            for (std::size_t x = 0; x < width_; ++x, src += 2)
+                dst[x] = fromFields(std::uint32_t{src[0]} | std::uint32_t{src[1]} << 8);
+            break;
+        case 32:
+            if (plain32_) {
+                // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
+                std::size_t x = shuffle_.bgrRow<4>(src, dst, width_);
+                for (; x < width_; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, src + 4 * x, 4);
+                    dst[x] = opaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+                }
+            } else {
+                for (std::size_t x = 0; x < width_; ++x, src += 4) {
+                    std::uint32_t v;
+                    std::memcpy(&v, src, 4);
+                    dst[x] = fromFields(v);
+                }
+            }
+            break;
+        }
+    }
+
+private:
+    std::size_t width_;
+    int bitCount_;
+    const Palette& palette_;
+    bool plain32_;
+    RowShuffle shuffle_;
+    std::array<Channel, 3> channels_{};
+    // Per channel of at most 8 bits: each of its values widened to 8 bits.
+    std::array<std::array<std::uint8_t, 256>, 3> widened_{};
+
+    // Palette indices of 1, 2 or 4 bits, the leftmost in the highest bits of
+    // a byte.
+    template <int bits>
+    void packedIndices(const std::uint8_t* src, std::uint32_t* dst) const
+    {
+        constexpr int perByte = 8 / bits;
+        constexpr unsigned mask = (1u << bits) - 1;
+        std::size_t x = 0;
+        for (; x + perByte <= width_; x += perByte) {
+            const unsigned byte = *src++;
+            for (int i = 0; i < perByte; ++i)
+                dst[x + i] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
+        }
+        if (x < width_) {
+            const unsigned byte = *src;
+            for (int i = 0; x < width_; ++x, ++i)
+                dst[x] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
+        }
+    }
+
+    // Channel i (red, green, blue) of a bitfield pixel, widened to 8 bits.
+    std::uint8_t channel(std::size_t i, std::uint32_t v) const
+    {
+        const Channel& c = channels_[i];
+        const std::uint32_t raw = (v >> c.shift) & c.max;
+        return c.max <= 0xFF ? widened_[i][raw] : static_cast<std::uint8_t>(widenTo8Bits(raw, c.max));
+    }
+
+    std::uint32_t fromFields(std::uint32_t v) const
+    {
+        return Picture::toStored(rgb(channel(0, v), channel(1, v), channel(2, v)));
+    }
+};
+
+// Rows are read from the source a batch at a time, in the file's order, so a
+// large picture is never held twice and the rest of the file is never read.
+constexpr std::size_t batchBytes = std::size_t{1} << 20;
+
+} // namespace
+
+Picture readRows(ByteSource& source, const BmpInfo& info, const Palette& palette)
+{
+    const auto width = static_cast<std::uint64_t>(info.width);
+    const auto rows = static_cast<std::uint64_t>(info.rows);
+    const std::uint64_t rowBits = width * info.bitCount;
+    const std::uint64_t rowBytes = (rowBits + 7) / 8;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    // The last row's padding may be missing; its pixels may not.
+    const std::uint64_t needed = stride * (rows - 1) + rowBytes;
+    if (!source.has(info.dataOffset, needed))
+        throw EReadError(std::string(messages::streamRead));
+
+    Picture picture = Picture::uninitializedBitmap(info.width, info.rows);
+    const RowDecoder decoder(info, palette);
+    std::uint32_t* out = picture.bits();
+    const std::uint64_t batchRows = std::max<std::uint64_t>(1, batchBytes / stride);
+    for (std::uint64_t first = 0; first < rows; first += batchRows) {
+        const std::uint64_t count = std::min(batchRows, rows - first);
+        const std::uint64_t length = std::min(count * stride, needed - first * stride);
+        const std::uint8_t* data =
+            source.view(info.dataOffset + first * stride, static_cast<std::size_t>(length)).data();
+        for (std::uint64_t fileRow = first; fileRow < first + count; ++fileRow) {
+            const std::uint64_t r = info.topDown ? fileRow : rows - 1 - fileRow;
+            decoder.decode(data + (fileRow - first) * stride, out + r * width);
+        }
+    }
+    return picture;
+}
+
+} // namespace bmp
