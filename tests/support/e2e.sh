@@ -1,7 +1,7 @@
 # The end-to-end scripts' shared steps, sourced by them: an X display of
 # their own, the game's windows found by name, the real pointer and keyboard,
 # screenshots, and waits. Every step waits for the state the next one needs
-# (a window shown, the focus in a dialog, a typed name read back, a size, a
+# (a window shown, a dialog's field taking keys, a typed name read back, a size, a
 # colour on screen, the game caught up with the pointer), with a deadline
 # long enough for a sanitizer build under strace on a busy machine, ended as
 # soon as the state is there.
@@ -82,18 +82,6 @@ wait_shown() {
 
 wait_gone() {
     wait_for "$deadline" "the window named \"$1\" stays" gone "$1"
-}
-
-# The keyboard's focus in the window named NAME: keys typed now go there.
-focus_in() {
-    local name
-    name="$(xdotool getwindowfocus getwindowname 2>/dev/null)" || name="no window"
-    seen="the focus in \"$name\""
-    [ "$name" = "$1" ]
-}
-
-wait_focus_in() {
-    wait_for "$deadline" "no focus in \"$1\"" focus_in "$1"
 }
 
 # Waits until the game has read every event sent to it so far: after this,
@@ -195,15 +183,34 @@ clipboard_is() {
     [ "$seen" = "\"$1\"" ]
 }
 
+# The focused field's whole text replaced by TEXT, selected and copied.
+replace_field_text() {
+    xdotool key Home shift+End
+    xdotool type --delay 10 "$1"
+    xdotool key Home shift+End ctrl+c
+}
+
+# The dialog's name field takes keys: a probe typed there reads back
+# through the clipboard within a few seconds. The probe replaces whatever the
+# field holds, so it is sent again until it arrives: keys sent before the
+# dialog had the focus went to the game's window, which ignores them.
+name_field_takes_keys() {
+    local end=$((SECONDS + 3))
+    replace_field_text x
+    until clipboard_is x; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Opens a file through the open dialog: Button1 at client 92, 13 shows it;
-# TEXT typed into its name field once the dialog has the focus, read back
-# through the clipboard (selected and copied), and confirmed.
+# TEXT typed into its name field once that takes keys, read back, and
+# confirmed.
 open_through_dialog() {
     click_client 92 13
     wait_shown Open
-    wait_focus_in Open
-    xdotool type --delay 10 "$1"
-    xdotool key Home shift+End ctrl+c
+    wait_for "$deadline" "the dialog's name field takes no keys" name_field_takes_keys
+    replace_field_text "$1"
     wait_for "$deadline" "the dialog's name field does not read \"$1\"" clipboard_is "$1"
     xdotool key Return
 }
