@@ -24,7 +24,8 @@ fail() {
 }
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; after
-# SECONDS fails with WHAT and what COMMAND last left in `seen`.
+# SECONDS fails with WHAT and what COMMAND last left in `seen`, and at once
+# when the game (`game_pid`, if set) has ended meanwhile.
 wait_for() {
     local seconds="$1" what="$2" end
     shift 2
@@ -32,17 +33,20 @@ wait_for() {
     seen=""
     until "$@" >/dev/null; do
         [ "$SECONDS" -lt "$end" ] || fail "$what${seen:+ (last seen: $seen)}"
+        [ -z "${game_pid:-}" ] || kill -0 "$game_pid" 2>/dev/null || fail "$what: the game has ended"
         sleep 0.05
     done
 }
 
 # An X server on a display number of its own (Xvfb picks a free one and
 # tells it), with a screen of WIDTHxHEIGHT and any further Xvfb options.
-# Sets DISPLAY; a display that never comes is a failure.
+# Sets DISPLAY; a display that never comes is a failure. The server is not
+# reset when its last client leaves: between two games there may be none,
+# and a game that starts then finds no display.
 start_display() {
     local screen="$1"
     shift
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "$@" 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for "$deadline" "Xvfb gave no display number" display_numbered
     export DISPLAY=":$(head -n1 "$work/display")"
