@@ -3,18 +3,20 @@
 # tool compiled to WebAssembly, under Node, on the native tool's own tests and
 # scenarios; the page and the checker's page in headless Chromium. Works from
 # any folder; installs what is missing.
-#   TRULIMEK_JOBS  parallel build jobs (default: all processors)
+#   TRULIMEK_JOBS      parallel build jobs (default: all processors)
+#   TRULIMEK_BMPSUITE  the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 source "$root/scripts/lib.sh"
 trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
 jobs="${TRULIMEK_JOBS:-$(nproc)}"
+suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 
 # A native build (build-web-host) of the tests that drive the WebAssembly
 # builds (build-web): the web-host preset, which runs only those.
 web_tests() {
-    in_root cmake --preset web-host
+    in_root cmake --preset web-host -DTRULIMEK_BMPSUITE="$suite"
     in_root cmake --build --preset web-host -j "$jobs"
     in_root ctest --preset web-host -j "$jobs"
 }

@@ -56,11 +56,10 @@ tests_under_wine() {
     # Its service programs start with the first program and keep what it
     # was given as output open: here that is nothing, not a test's pipe.
     WINEPREFIX="$prefix" wine cmd /c exit </dev/null >/dev/null 2>&1
-    # A test that fails is run once more: now and then Wine fails to start a
-    # program when many start at once (it ends within milliseconds, before
-    # the test's own code runs). A fault of ours fails both times.
+    # A failed test is not run again: where Wine fails to start one of our
+    # programs, the tests start it once more themselves and say so.
     WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1024x768x24" \
-        ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2
+        ctest --test-dir "$build" --output-on-failure -j "$jobs"
     WINEPREFIX="$prefix" wineserver -k || true
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -142,8 +143,19 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     const std::wstring folder = options.workingDirectory.wstring();
-    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    // Wine now and then fails to start a program while many start at once,
+    // with ERROR_INTERNAL_ERROR, before any of the program runs: only that
+    // start is tried again, and the output says so.
+    bool started = false;
+    for (int attempt = 1;; ++attempt) {
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+        if (started || GetLastError() != ERROR_INTERNAL_ERROR || attempt == 5)
+            break;
+        std::cerr << "runProcess: starting " << args.front() << " failed with error " << ERROR_INTERNAL_ERROR
+                  << "; starting it again (" << attempt + 1 << " of 5)\n";
+        Sleep(200 * attempt);
+    }
     for (HANDLE h : {in, out, err})
         if (h && h != INVALID_HANDLE_VALUE)
             CloseHandle(h);

@@ -11,14 +11,15 @@
 set -euo pipefail
 program="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+e2e_name=e2e
 work="$(mktemp -d)"
-xvfb_pid=""
 game_pid=""
+source "$here/../support/e2e.sh"
 
 finish() {
     local rc=$?
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
     if [ $rc -eq 0 ]; then
         rm -rf "$work"
     else
@@ -27,29 +28,9 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "e2e: $*" >&2
-    exit 1
-}
-
-# Retries a command for up to five seconds.
-eventually() {
-    local i
-    for i in $(seq 100); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-# A display number of its own: Xvfb picks a free one and tells us.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-eventually test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display 1024x768 -br
 # The X server, whatever an outer test run chose for Qt.
 export QT_QPA_PLATFORM=xcb
-eventually xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no display $DISPLAY"
 
 python3 "$here/make_maze.py" "$work/maze.bmp"
 mkdir "$work/home" "$work/runtime"
@@ -60,55 +41,10 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/ru
 game_pid=$!
 
 find_window() {
-    window="$(timeout 10 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
+    wait_shown 'Trulimek! '
+    window="$found"
 }
 find_window
-
-origin() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    wx=$X
-    wy=$Y
-    ww=$WIDTH
-    wh=$HEIGHT
-}
-
-# Screen position of a point of the client area.
-click_client() {
-    origin
-    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
-}
-
-# The pointer to picture position x, y (the maze starts 25 pixels down).
-move_to() {
-    origin
-    xdotool mousemove $((wx + $1)) $((wy + 25 + $2))
-    sleep 0.05
-}
-
-# The colour of client pixel x, y on screen, as #RRGGBB. Each screenshot is
-# kept until the test passes.
-colour_at() {
-    origin
-    local shot
-    shot="$work/shot-$(date +%s%N).png"
-    import -window root "$shot"
-    convert "$shot" -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- \
-        | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
-}
-
-# The status label's background, sampled in its corner away from the text.
-status_is() {
-    [ "$(colour_at 6 5)" = "$1" ]
-}
-
-expect_status() {
-    eventually status_is "$1" || fail "status not $1 but $(colour_at 6 5) ($2)"
-}
-
-size_is() {
-    origin
-    [ "$ww" = "$1" ] && [ "$wh" = "$2" ]
-}
 
 white="#FFFFFF"
 aqua="#00FFFF"
@@ -119,13 +55,8 @@ expect_status "$white" "at start-up"
 # Open: the widget-based dialog takes the typed path, and the window fits
 # the 320 x 200 maze. $1 tells which game failed.
 open_maze() {
-    click_client 92 13
-    eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog$1"
-    sleep 0.3
-    xdotool type --delay 10 "$work/maze.bmp"
-    sleep 0.3
-    xdotool key Return
-    eventually size_is 320 225 || fail "window not fitted to the 320 x 200 maze$1"
+    open_through_dialog "$work/maze.bmp"
+    wait_size 320 225 "(not fitted to the 320 x 200 maze$1)"
 }
 
 open_maze ""
@@ -134,13 +65,7 @@ open_maze ""
 # On the start, then off it: the stopwatch runs, and its text changes.
 move_to 45 100
 move_to 100 100
-sleep 0.3
-origin
-import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-1.png"
-sleep 0.4
-import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-2.png"
-differing="$(compare -metric AE "$work/label-1.png" "$work/label-2.png" null: 2>&1 || true)"
-[ "${differing%% *}" != 0 ] || fail "the stopwatch does not count"
+expect_counting
 expect_status "$white" "running"
 
 # Straight through the wall.
@@ -155,15 +80,6 @@ move_to 100 180
 move_to 200 180
 move_to 275 100
 expect_status "$yellow" "at the finish"
-
-# Waits for the game to end; fails unless it ends with exit code 0.
-expect_exit_0() {
-    local rc=0
-    timeout 10 tail --pid="$game_pid" -f /dev/null || fail "the program did not end ($1)"
-    wait "$game_pid" || rc=$?
-    game_pid=""
-    [ "$rc" = 0 ] || fail "exit code $rc ($1)"
-}
 
 nothing_written() {
     local left
@@ -207,13 +123,11 @@ open_maze " in the traced game"
 move_to 45 100
 move_to 100 100
 click_client 92 13
-eventually xdotool search --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog in the traced game"
+wait_shown Open
 # While the dialog is open, the game's window takes no close request: close
 # the dialog the same way first.
-dialog="$(xdotool search --onlyvisible --name '^Open$' | head -n1)"
-python3 "$here/close_window.py" "$dialog"
-gone() { ! xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-eventually gone || fail "the file dialog did not close"
+python3 "$here/close_window.py" "$found"
+wait_gone Open
 python3 "$here/close_window.py" "$window"
 expect_exit_0 "the close request"
 nothing_written "the close request"

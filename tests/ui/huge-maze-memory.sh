@@ -8,15 +8,11 @@
 set -euo pipefail
 program="$(realpath "$1")"
 limit_mb="${LIMIT_MB:-300}"
+e2e_name=huge-maze-memory
 work="$(mktemp -d)"
-xvfb_pid=""
 game_pid=""
-trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-    echo "huge-maze-memory: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; stop_display; rm -rf "$work"' EXIT
 
 # 8 bits with RLE: the file header, the 40-byte header, 256 palette entries
 # and at once the end-of-bitmap mark, so every pixel takes palette colour 0.
@@ -32,39 +28,34 @@ open(sys.argv[1], "wb").write(header + info + palette + pixels)
 PY
 [ "$(stat -c %s "$work/huge.bmp")" = 1080 ] || fail "the maze file is not 1080 bytes"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# A white root: nothing black on screen but what the game draws.
+start_display 1280x1024 -wr
 export QT_QPA_PLATFORM=xcb
 
 mkdir -m 700 "$work/home"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LC_ALL=C.UTF-8 "$program" >"$work/log" 2>&1 &
 game_pid=$!
-window="$(timeout 10 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
+wait_shown 'Trulimek! '
+window="$found"
 peak_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$game_pid/status"; }
 before="$(peak_kb)"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 92)) $((Y + 13)) click 1
-timeout 10 xdotool search --sync --onlyvisible --name '^Open$' >/dev/null || fail "no file dialog"
-sleep 0.3
-xdotool type --delay 10 "$work/huge.bmp"
-sleep 0.3
-xdotool key Return
-fitted() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ]
-}
-for _ in $(seq 200); do fitted && break; sleep 0.1; done
-fitted || fail "the window is not the screen's size: $WIDTH x $HEIGHT"
-# Drawn and played on: a few moves over the maze, then a moment to settle.
+open_through_dialog "$work/huge.bmp"
+wait_size 1280 1024 "(the screen's size)"
+# Drawn: the picture (palette colour 0, black) on screen at its top left,
+# middle and bottom right, where nothing was black before.
+black="#000000"
+for point in "100 125" "640 525" "1270 1015"; do
+    set -- $point
+    wait_for "$deadline" "the maze not drawn at $1, $2" colour_is "$1" "$2" "$black"
+done
+# Played on: a few moves over the maze, each seen by the game before the
+# next, and the peak read once it has handled them all.
 for point in "100 100" "600 500" "1200 900"; do
     set -- $point
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
+    move_to "$1" "$2"
 done
-sleep 1
+caught_up
 kill -0 "$game_pid" || fail "the game ended: $(cat "$work/log")"
 after="$(peak_kb)"
 picture_mb=1024

@@ -10,16 +10,17 @@
 set -euo pipefail
 program="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+e2e_name="e2e (Windows)"
 work="$(mktemp -d)"
-xvfb_pid=""
 game_pid=""
 own_prefix=""
+source "$here/../support/e2e.sh"
 
 finish() {
     local rc=$?
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$own_prefix" ] && WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
     # The prefix (some 700 MB) goes in any case; screenshots and logs stay
     # when the test failed.
     [ -n "$own_prefix" ] && rm -rf "$own_prefix"
@@ -31,21 +32,6 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "e2e: $*" >&2
-    exit 1
-}
-
-# Retries a command for up to ten seconds.
-eventually() {
-    local i
-    for i in $(seq 200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
     own_prefix="$work/prefix"
@@ -55,11 +41,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
     wineserver -w
 fi
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-eventually test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-eventually xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no display $DISPLAY"
+start_display 1024x768 -br
 
 # A maze in a folder whose name has a space, and a file that is no bitmap.
 mkdir "$work/s mezerou"
@@ -71,70 +53,12 @@ windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
 wine "$program" >"$work/program.log" 2>&1 &
 game_pid=$!
 
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || fail "no window"
-
-# The client area on screen: Wine gives the window's client area an X window
-# of its own size.
-origin() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    wx=$X
-    wy=$Y
-    ww=$WIDTH
-    wh=$HEIGHT
-}
-
-click_client() {
-    origin
-    xdotool mousemove $((wx + $1)) $((wy + $2))
-    sleep 0.1
-    xdotool click 1
-}
-
-# The pointer to picture position x, y (the maze starts 25 pixels down).
-move_to() {
-    origin
-    xdotool mousemove $((wx + $1)) $((wy + 25 + $2))
-    sleep 0.1
-}
-
-# The colour of client pixel x, y on screen, as #RRGGBB. Each screenshot is
-# kept until the test passes.
-colour_at() {
-    origin
-    local shot
-    shot="$work/shot-$(date +%s%N).png"
-    import -window root "$shot"
-    convert "$shot" -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- \
-        | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F
-}
-
-# The status label's background, sampled in its corner away from the text.
-status_is() {
-    [ "$(colour_at 6 5)" = "$1" ]
-}
-
-expect_status() {
-    eventually status_is "$1" || fail "status not $1 but $(colour_at 6 5) ($2)"
-}
-
-size_is() {
-    origin
-    [ "$ww" = "$1" ] && [ "$wh" = "$2" ]
-}
-
-# A window of ours with exactly this caption, shown.
-shown() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
+wait_shown 'Trulimek! '
+window="$found"
 
 # Types a name into the open dialog and confirms it.
 open_file() {
-    click_client 92 13
-    eventually shown Open || fail "no file dialog"
-    sleep 0.5
-    xdotool type --delay 20 "$(windows_path "$1")"
-    sleep 0.3
-    xdotool key Return
+    open_through_dialog "$(windows_path "$1")"
 }
 
 white="#FFFFFF"
@@ -144,21 +68,15 @@ black="#000000"
 
 expect_status "$white" "at start-up"
 [ "$(colour_at 61 12)" = "$black" ] || fail "no black strip at the top of the client area"
-size_is 244 145 || fail "client area ${ww}x${wh}, not 244 x 145"
+size_is 244 145 || fail "client area $seen, not 244 x 145"
 
 open_file "$work/s mezerou/maze.bmp"
-eventually size_is 320 225 || fail "window not fitted to the 320 x 200 maze (${ww}x${wh})"
+wait_size 320 225 "(not fitted to the 320 x 200 maze)"
 
 # On the start, then off it: the stopwatch runs, and its text changes.
 move_to 45 100
 move_to 100 100
-sleep 0.3
-origin
-import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-1.png"
-sleep 0.4
-import -window root -crop "53x19+$((wx + 4))+$((wy + 3))" "$work/label-2.png"
-differing="$(compare -metric AE "$work/label-1.png" "$work/label-2.png" null: 2>&1 || true)"
-[ "${differing%% *}" != 0 ] || fail "the stopwatch does not count"
+expect_counting
 expect_status "$white" "running"
 
 # Straight through the wall.
@@ -176,23 +94,19 @@ expect_status "$yellow" "at the finish"
 
 # The help box, with its caption; Return presses its one button.
 click_client 152 13
-eventually shown 'Jak hrát\?' || fail "no help box"
+wait_shown 'Jak hrát\?'
 xdotool key Return
-eventually bash -c '! xdotool search --onlyvisible --name "^Jak hrát\?\$" >/dev/null 2>&1' || fail "help box stays"
+wait_gone 'Jak hrát\?'
 
 # A broken file: the error box under the program's name; the maze stays.
 open_file "$work/s mezerou/broken.bmp"
-eventually shown trulimek || fail "no error box captioned trulimek"
+wait_shown trulimek
 xdotool key Return
-eventually bash -c '! xdotool search --onlyvisible --name "^trulimek\$" >/dev/null 2>&1' || fail "error box stays"
-size_is 320 225 || fail "the failed open changed the window"
+wait_gone trulimek
+size_is 320 225 || fail "the failed open changed the window to $seen"
 expect_status "$yellow" "after the failed open"
 
 # Konec ends the program with exit code 0.
 click_client 212 13
-rc=0
-timeout 20 tail --pid="$game_pid" -f /dev/null || fail "the program did not end"
-wait "$game_pid" || rc=$?
-game_pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
+expect_exit_0 "Konec"
 echo "e2e (Windows): passed ($(ls "$work"/shot-*.png | wc -l) screenshots)"
