@@ -17,3 +17,13 @@ stage() {
 in_root() {
     (cd "$root" && "$@")
 }
+
+# For the test scripts: installs what building and testing need, and sets
+# `jobs` (TRULIMEK_JOBS, default all processors) and `suite`
+# (TRULIMEK_BMPSUITE, the public BMP test images, default ../shared/bmpsuite).
+test_setup() {
+    source "$root/scripts/deps.sh"
+    trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
+    jobs="${TRULIMEK_JOBS:-$(nproc)}"
+    suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
+}

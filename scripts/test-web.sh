@@ -7,11 +7,8 @@
 #   TRULIMEK_BMPSUITE  the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/scripts/deps.sh"
 source "$root/scripts/lib.sh"
-trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
-jobs="${TRULIMEK_JOBS:-$(nproc)}"
-suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
+test_setup
 
 # A native build (build-web-host) of the tests that drive the WebAssembly
 # builds (build-web): the web-host preset, which runs only those.

@@ -8,11 +8,8 @@
 #   TRULIMEK_BMPSUITE   the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/scripts/deps.sh"
 source "$root/scripts/lib.sh"
-trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
-jobs="${TRULIMEK_JOBS:-$(nproc)}"
-suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
+test_setup
 build="$root/build-windows"
 work="$(mktemp -d)"
 # Each prefix holds some 700 MB: its Wine server is ended and it is removed

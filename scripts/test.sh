@@ -8,12 +8,9 @@
 #   TRULIMEK_BMPSUITE      the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/scripts/deps.sh"
 source "$root/scripts/lib.sh"
-trulimek_install "${trulimek_build_packages[@]}" "${trulimek_test_packages[@]}"
-jobs="${TRULIMEK_JOBS:-$(nproc)}"
+test_setup
 export TRULIMEK_JOBS="$jobs"
-suite="${TRULIMEK_BMPSUITE:-$root/../shared/bmpsuite}"
 export TRULIMEK_BMPSUITE="$suite"
 # The tests name files in Czech; without any locale Wine cannot make them.
 export LANG="${LANG:-C.UTF-8}"
