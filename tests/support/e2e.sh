@@ -23,6 +23,24 @@ fail() {
     exit 1
 }
 
+# On the way out, however the script ends: the game and the display go, and
+# so does `work` unless the test failed. A script with more to clean up
+# defines e2e_cleanup, which runs before the display goes.
+e2e_finish() {
+    local rc=$?
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+    if declare -F e2e_cleanup >/dev/null; then
+        e2e_cleanup
+    fi
+    stop_display
+    if [ $rc -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "FAILED; screenshots and logs kept in $work" >&2
+    fi
+}
+trap e2e_finish EXIT
+
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; after
 # SECONDS fails with WHAT and what COMMAND last left in `seen`, and at once
 # when the game (`game_pid`, if set) has ended meanwhile.
@@ -226,4 +244,34 @@ expect_exit_0() {
     wait "$game_pid" || rc=$?
     game_pid=""
     [ "$rc" = 0 ] || fail "exit code $rc ($1)"
+}
+
+# The status label's colours, as a screenshot reads them.
+white="#FFFFFF"
+aqua="#00FFFF"
+yellow="#FFFF00"
+black="#000000"
+
+# One game on the test maze (make_maze.py: the start on the left, a wall in
+# the middle, the finish on the right): off the start, through the wall, then
+# back to the start and round under the wall to the finish.
+play_the_test_maze() {
+    # On the start, then off it: the stopwatch runs, and its text changes.
+    move_to 45 100
+    move_to 100 100
+    expect_counting
+    expect_status "$white" "running"
+
+    # Straight through the wall.
+    move_to 200 100
+    expect_status "$aqua" "after crossing the wall"
+
+    # Back to the start, then round under the wall to the finish.
+    move_to 45 100
+    expect_status "$white" "back on the start"
+    move_to 100 100
+    move_to 100 180
+    move_to 200 180
+    move_to 275 100
+    expect_status "$yellow" "at the finish"
 }

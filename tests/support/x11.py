@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Two questions the end-to-end tests ask a program through the X server,
-each answered only once the program has handled every event sent to it
-before (DISPLAY from the environment):
+"""What the end-to-end tests ask of a program through the X server, as a
+window manager would (DISPLAY from the environment). The first two are
+answered only once the program has handled every event sent to it before:
 
     x11.py ping WINDOW SECONDS
         A _NET_WM_PING to the window, as a window manager sends one; status 0
@@ -12,6 +12,9 @@ before (DISPLAY from the environment):
         Prints the text that the owner of the selection NAME (CLIPBOARD,
         PRIMARY) hands out; status 1 when there is no owner, it refuses, or
         it has not answered within SECONDS.
+    x11.py close WINDOW
+        Asks the window to close, as a window manager's close button does: a
+        WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
 """
 import ctypes
 import select
@@ -155,13 +158,30 @@ def selection(x11, display, name, deadline):
     return 0
 
 
+def close(x11, display, window):
+    event = Event()
+    event.client.type = CLIENT_MESSAGE
+    event.client.window = window
+    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.client.data[1] = 0  # CurrentTime
+    if not x11.XSendEvent(display, window, 0, NO_EVENT_MASK, ctypes.byref(event)):
+        sys.exit("x11.py: the event could not be sent")
+    x11.XFlush(display)
+    return 0
+
+
 def main(args):
-    if len(args) != 3 or args[0] not in ("ping", "selection"):
+    wanted = {"ping": 3, "selection": 3, "close": 2}
+    if not args or wanted.get(args[0]) != len(args):
         sys.exit(__doc__)
     x11 = library()
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("x11.py: cannot open the display")
+    if args[0] == "close":
+        return close(x11, display, int(args[1], 0))
     deadline = time.monotonic() + float(args[2])
     if args[0] == "ping":
         return ping(x11, display, int(args[1], 0), deadline)

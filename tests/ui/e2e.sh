@@ -16,18 +16,6 @@ work="$(mktemp -d)"
 game_pid=""
 source "$here/../support/e2e.sh"
 
-finish() {
-    local rc=$?
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    stop_display
-    if [ $rc -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "FAILED; screenshots and logs kept in $work" >&2
-    fi
-}
-trap finish EXIT
-
 start_display 1024x768 -br
 # The X server, whatever an outer test run chose for Qt.
 export QT_QPA_PLATFORM=xcb
@@ -46,9 +34,6 @@ find_window() {
 }
 find_window
 
-white="#FFFFFF"
-aqua="#00FFFF"
-yellow="#FFFF00"
 
 expect_status "$white" "at start-up"
 
@@ -62,24 +47,7 @@ open_maze() {
 open_maze ""
 [ "$wx" = 154 ] && [ "$wy" = 131 ] || fail "window moved to $wx,$wy"
 
-# On the start, then off it: the stopwatch runs, and its text changes.
-move_to 45 100
-move_to 100 100
-expect_counting
-expect_status "$white" "running"
-
-# Straight through the wall.
-move_to 200 100
-expect_status "$aqua" "after crossing the wall"
-
-# Back to the start, then round under the wall to the finish.
-move_to 45 100
-expect_status "$white" "back on the start"
-move_to 100 100
-move_to 100 180
-move_to 200 180
-move_to 275 100
-expect_status "$yellow" "at the finish"
+play_the_test_maze
 
 nothing_written() {
     local left
@@ -126,9 +94,9 @@ click_client 92 13
 wait_shown Open
 # While the dialog is open, the game's window takes no close request: close
 # the dialog the same way first.
-python3 "$here/close_window.py" "$found"
+python3 "$here/../support/x11.py" close "$found"
 wait_gone Open
-python3 "$here/close_window.py" "$window"
+python3 "$here/../support/x11.py" close "$window"
 expect_exit_0 "the close request"
 nothing_written "the close request"
 [ -z "$(find "$work/tmp" -mindepth 1)" ] || fail "made in TMPDIR: $(find "$work/tmp" -mindepth 1)"

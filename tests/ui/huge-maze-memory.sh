@@ -12,7 +12,6 @@ e2e_name=huge-maze-memory
 work="$(mktemp -d)"
 game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
-trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; stop_display; rm -rf "$work"' EXIT
 
 # 8 bits with RLE: the file header, the 40-byte header, 256 palette entries
 # and at once the end-of-bitmap mark, so every pixel takes palette colour 0.

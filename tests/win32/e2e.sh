@@ -16,21 +16,14 @@ game_pid=""
 own_prefix=""
 source "$here/../support/e2e.sh"
 
-finish() {
-    local rc=$?
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$own_prefix" ] && WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
-    stop_display
-    # The prefix (some 700 MB) goes in any case; screenshots and logs stay
-    # when the test failed.
-    [ -n "$own_prefix" ] && rm -rf "$own_prefix"
-    if [ $rc -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "FAILED; screenshots and logs kept in $work" >&2
+# The prefix (some 700 MB) goes in any case; screenshots and logs stay
+# when the test failed.
+e2e_cleanup() {
+    if [ -n "$own_prefix" ]; then
+        WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
+        rm -rf "$own_prefix"
     fi
 }
-trap finish EXIT
 
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -61,10 +54,6 @@ open_file() {
     open_through_dialog "$(windows_path "$1")"
 }
 
-white="#FFFFFF"
-aqua="#00FFFF"
-yellow="#FFFF00"
-black="#000000"
 
 expect_status "$white" "at start-up"
 [ "$(colour_at 61 12)" = "$black" ] || fail "no black strip at the top of the client area"
@@ -73,24 +62,7 @@ size_is 244 145 || fail "client area $seen, not 244 x 145"
 open_file "$work/s mezerou/maze.bmp"
 wait_size 320 225 "(not fitted to the 320 x 200 maze)"
 
-# On the start, then off it: the stopwatch runs, and its text changes.
-move_to 45 100
-move_to 100 100
-expect_counting
-expect_status "$white" "running"
-
-# Straight through the wall.
-move_to 200 100
-expect_status "$aqua" "after crossing the wall"
-
-# Back to the start, then round under the wall to the finish.
-move_to 45 100
-expect_status "$white" "back on the start"
-move_to 100 100
-move_to 100 180
-move_to 200 180
-move_to 275 100
-expect_status "$yellow" "at the finish"
+play_the_test_maze
 
 # The help box, with its caption; Return presses its one button.
 click_client 152 13
