@@ -11,24 +11,17 @@
     // Every outcome, a refusal too, is the module's: its report and its
     // status, as the command-line checker gives them.
     async function check(file) {
-        const name = file.name, size = file.size;
-        const buffer = Module.ccall("trulimekFileBuffer", "number", ["string", "number"], [name, size]) >>> 0;
-        // Without a buffer, the module's refusal is waiting.
-        let status = 2;
-        if (buffer && await trulimekReadInto(file, buffer)) {
-            status = Module.ccall("trulimekCheck", "number", ["string", "number", "number"], [name, buffer, size]);
-        } else if (buffer) {
-            _free(buffer);
-            status = Module.ccall("trulimekCannotRead", "number", ["string"], [name]);
-        }
-        report.textContent = UTF8ToString(_trulimekReport() >>> 0);
-        report.dataset.status = String(status);
-        report.dataset.json = UTF8ToString(_trulimekReportJson() >>> 0);
-        drawRoute();
+        const buffer = Module.prepareFile(file.size);
+        const read = buffer !== 0 && await trulimekReadInto(file, buffer);
+        const verdict = Module.checkFile(file.name, read);
+        report.textContent = verdict.report;
+        report.dataset.status = String(verdict.status);
+        report.dataset.json = verdict.json;
+        drawRoute(verdict);
     }
 
-    function drawRoute() {
-        const width = _trulimekPictureWidth(), height = _trulimekPictureHeight();
+    function drawRoute(verdict) {
+        const width = verdict.width, height = verdict.height;
         route.hidden = width === 0 || height === 0;
         if (route.hidden)
             return;
@@ -37,7 +30,7 @@
         route.style.height = height + "px";
         route.width = Math.round(width * scale);
         route.height = Math.round(height * scale);
-        trulimekDrawPixels(route.getContext("2d"), _trulimekPixels() >>> 0, width, height, scale);
+        trulimekDrawPixels(route.getContext("2d"), verdict.pixels.byteOffset, width, height, scale);
     }
 
     input.addEventListener("change", async () => {

@@ -1,13 +1,15 @@
 // The maze checker for the page check.html: a chosen file's bytes through the
 // checker as the command-line tool runs it, the report as text and as JSON,
-// and the maze as played with its shortest route drawn over it.
+// and the maze as played with its shortest route drawn over it. A few embind
+// functions; the verdict goes back to the page as one object.
 
-#include "Errors.h"
-#include "Picture.h"
 #include "check/CheckLoaded.h"
+#include "game/Errors.h"
+#include "game/Picture.h"
 #include "game/loader/PictureLoader.h"
 
-#include <emscripten/emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,64 +18,80 @@
 #include <span>
 #include <string>
 
+using emscripten::val;
+
 namespace {
 
-// The last file's verdict, for the page to read.
+struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
+// The chosen file's bytes while the page reads them in, and the last
+// verdict, whose picture the page draws.
+std::unique_ptr<std::uint8_t, FreeBytes> file;
+std::size_t fileSize = 0;
 check::Verdict verdict;
 
-int keep(check::Verdict v)
+// The verdict as the page shows it; the pixels are a view over the module's
+// memory, valid until the next call into it.
+val shown(check::Verdict v)
 {
     verdict = std::move(v);
-    return int(verdict.status);
+    val o = val::object();
+    o.set("status", int(verdict.status));
+    o.set("report", verdict.text);
+    o.set("json", verdict.json);
+    o.set("width", verdict.played.width());
+    o.set("height", verdict.played.height());
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(verdict.played.bits());
+    const std::size_t bytes =
+        pixels ? std::size_t(verdict.played.width()) * std::size_t(verdict.played.height()) * 4 : 0;
+    o.set("pixels", val(emscripten::typed_memory_view(bytes, pixels)));
+    return o;
 }
 
-} // namespace
-
-extern "C" {
-
-// Room for the chosen file's bytes, once the last file's verdict has made
-// room; null, with the game's refusal waiting, when the memory cannot be had.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* trulimekFileBuffer(const char* fileName, double size)
+// Room for the chosen file's bytes, at an address of the module's memory,
+// once the last verdict has made room; 0 when the memory cannot be had.
+double prepareFile(double size)
 {
-    keep(check::Verdict());
+    verdict = check::Verdict();
+    file.reset();
+    fileSize = 0;
     // 32-bit memory holds less than 4 GiB, so a file of that size or more
     // is refused before any buffer is asked for (and before its size is
     // converted to a size_t it would not fit).
     constexpr double largestFile = 4294967296.0;
-    std::uint8_t* buffer = nullptr;
-    if (size >= 0 && size < largestFile)
-        buffer = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(size), 1)));
-    if (!buffer)
-        keep(check::gameRefuses(fileName, std::string(messages::outOfMemory)));
-    return buffer;
+    if (size >= 0 && size < largestFile) {
+        fileSize = static_cast<std::size_t>(size);
+        file.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(fileSize, 1))));
+    }
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.get()));
 }
 
-// The browser could not read the chosen file: refused as the game refuses a
-// file it cannot open. 2, as the command-line checker exits.
-EMSCRIPTEN_KEEPALIVE int trulimekCannotRead(const char* fileName)
+// Checks the prepared file, as the command-line checker does: status 0
+// playable without warnings, 1 a problem or a warning, 2 refused. `read`
+// says whether the page could read the whole file.
+val checkFile(const std::string& name, bool read)
 {
-    return keep(check::gameRefuses(fileName, messages::cannotOpen(fileName)));
-}
-
-// Checks the file's bytes, which it frees as soon as they are decoded. 0
-// playable without warnings, 1 a problem or a warning, 2 refused, as the
-// command-line checker exits.
-EMSCRIPTEN_KEEPALIVE int trulimekCheck(const char* fileName, std::uint8_t* bytes, std::size_t size)
-{
-    std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(bytes, &std::free);
-    const std::string name = fileName;
+    if (!file) {
+        return shown(check::gameRefuses(name, std::string(messages::outOfMemory)));
+    }
+    if (!read) {
+        file.reset();
+        return shown(check::gameRefuses(name, messages::cannotOpen(name)));
+    }
     const auto load = [&] {
-        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(owned.get(), size));
-        owned.reset();
+        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(file.get(), fileSize));
+        file.reset();
         return loaded;
     };
-    return keep(check::checkLoaded(name, load, {.route = true}));
+    return shown(check::checkLoaded(name, load, {.route = true}));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* trulimekReport() { return verdict.text.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* trulimekReportJson() { return verdict.json.c_str(); }
-EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureWidth() { return verdict.played.width(); }
-EMSCRIPTEN_KEEPALIVE std::int32_t trulimekPictureHeight() { return verdict.played.height(); }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* trulimekPixels() { return verdict.played.bits(); }
+} // namespace
 
-} // extern "C"
+EMSCRIPTEN_BINDINGS(trulimek_check)
+{
+    emscripten::function("prepareFile", &prepareFile);
+    emscripten::function("checkFile", &checkFile);
+}
