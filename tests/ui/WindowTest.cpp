@@ -272,8 +272,8 @@ private Q_SLOTS:
             QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
         // The desktop entry's name, so the desktop matches the window to its launcher.
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.Trulimek"));
-        QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.Trulimek.desktop")));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.trulimek"));
+        QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.trulimek.desktop")));
         // Pointer moves reach the game one by one, never merged when it falls behind.
         QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 
