@@ -327,8 +327,9 @@ TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
         for (std::int32_t x = 0; x < d.width(); ++x)
             ASSERT_EQ(d.pixel(x, y), original.pixel(x, y)) << x << "," << y;
 
-    // As played, with the route: the samples painted over, start and finish
-    // kept at the route's ends, and the route in a colour of its own.
+    // As played, with the route: the samples painted over, the route in a
+    // colour of its own over its first and last pixels too (a start and a
+    // finish pixel), the rest of the start and finish kept.
     const Picture r = loadPictureFromFile(route);
     EXPECT_EQ(r.pixel(1, 0), clBlack);
     EXPECT_EQ(r.pixel(2, 0), clBlack);
@@ -511,7 +512,7 @@ TEST_F(Checker, FindsTheCommonMistakes)
     } cases[] = {
         {"corner-leak.bmp", {"only-through-corner-squeezes"}},
         {"unset-keys.bmp", {"unset-key-pixels", "unreachable"}},
-        {"jpeg-round-trip.bmp", {"no-start", "no-finish", "unreachable", "lossy-save", "near-wall-colour"}},
+        {"jpeg-round-trip.bmp", {"lossy-save", "no-start", "no-finish", "unreachable", "near-wall-colour"}},
         {"oversized.bmp", {"larger-than-screen"}},
     };
     for (const auto& c : cases) {
