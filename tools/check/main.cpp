@@ -9,6 +9,7 @@
 #include "check/CheckLoaded.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -58,12 +59,32 @@ std::string checkedFileName(std::string_view name)
     return std::string(name);
 }
 
+// A name whose extension says another kind of picture.
+bool namesOtherPicture(std::string_view name)
+{
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos)
+        return false;
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string_view other : {"png", "jpg", "jpeg", "gif", "tif", "tiff", "webp", "ico"})
+        if (ext == other)
+            return true;
+    return false;
+}
+
 std::string checkedOutputName(std::string_view option, std::string_view name)
 {
     if (name.empty())
         throw UsageError{std::string(option) + " was given an empty file name"};
     if (name == "-")
         throw UsageError{std::string(option) + " -: a picture cannot be written to standard output; give a file name"};
+    // The bytes are a BMP's whatever the name: a PNG name would mislead
+    // every program that opens it.
+    if (namesOtherPicture(name))
+        throw UsageError{std::string(option) + " " + std::string(name)
+                         + ": the picture is written as BMP; give a name ending in .bmp"};
     return std::string(name);
 }
 
@@ -199,7 +220,8 @@ int main(int argc, char** argv)
     try {
         options = parse(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << program << ": " << e.message << '\n' << usage;
+        // One line and where to look, not the whole help.
+        std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";
         return statusUsage;
     }
     if (options.help) {
