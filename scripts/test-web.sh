@@ -16,5 +16,5 @@ jobs="${TRULIMEK_JOBS:-$(nproc)}"
 host="$root/build-web-host"
 cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTRULIMEK_UI=OFF -DTRULIMEK_TESTS=ON -DTRULIMEK_WERROR=ON -DTRULIMEK_WEB_BUILD="$root/build-web"
-cmake --build "$host" -j "$jobs" --target replay_node_tests trulimek-check
+cmake --build "$host" -j "$jobs" --target replay_node_tests trulimek-check window_cases_json
 ctest --test-dir "$host" --output-on-failure -j "$jobs" -R '^(wasm\.|web_)'

@@ -391,12 +391,17 @@ TEST_F(WindowTest, StartsReadyWithAnEmptyMaze)
     EXPECT_TRUE(boxes.empty());
 }
 
+} // namespace
+
+// How gtest names the shared cases in its messages.
 namespace windowCases {
 void PrintTo(const Place& p, std::ostream* out) { *out << p.name; }
 void PrintTo(const Fit& f, std::ostream* out) { *out << f.name; }
 void PrintTo(const Game& g, std::ostream* out) { *out << g.name; }
 void PrintTo(const ErrorText& e, std::ostream* out) { *out << e.name; }
 } // namespace windowCases
+
+namespace {
 
 class Layout : public WindowTest, public ::testing::WithParamInterface<windowCases::Place> {};
 
@@ -883,41 +888,6 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
     // was given. The posted games above pin the state down.
 }
 
-// The whole start-up inside its guard, as the entry point runs it: every way
-// of closing ends the loop with 0, and the window is gone.
-TEST_F(WindowTest, ExitPaths)
-{
-    struct Case {
-        const char* name;
-        void (*close)();
-    };
-    static const Case cases[] = {
-        {"Konec, while the stopwatch runs", [] { PostMessageW(Form1->Button3->handle(), BM_CLICK, 0, 0); }},
-        {"the title bar's close button", [] { PostMessageW(Form1->handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        {"Alt+F4", [] { PostMessageW(Form1->Button1->handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        delete Form1;
-        Form1 = nullptr;
-        static const Case* current;
-        current = &c;
-        static HWND window;
-        window = nullptr;
-        // Runs once the loop has started.
-        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            window = Form1->handle();
-            current->close();
-        });
-        EXPECT_EQ(Application->start(Form1), 0);
-        EXPECT_EQ(Form1, nullptr);
-        EXPECT_NE(window, nullptr);
-        EXPECT_FALSE(IsWindow(window)) << "destroyed by the application on the way out";
-        EXPECT_TRUE(boxes.empty());
-    }
-}
-
 TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
 {
     delete Form1;
@@ -933,6 +903,50 @@ TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(FindWindowW(L"TForm1", L"failing"), nullptr);
 }
+
+// The whole start-up inside its guard, as the entry point runs it: every way
+// of closing ends the loop with 0, and the window is gone. The loop ended
+// stays ended (the application takes no more messages), so these run last.
+struct ExitPath {
+    const char* name;
+    void (*close)();
+};
+
+void PrintTo(const ExitPath& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExitPaths : public WindowTest, public ::testing::WithParamInterface<ExitPath> {};
+
+TEST_P(ExitPaths, EndTheLoopWithZero)
+{
+    delete Form1;
+    Form1 = nullptr;
+    static void (*close)();
+    close = GetParam().close;
+    static HWND window;
+    window = nullptr;
+    // Runs once the loop has started.
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        window = Form1->handle();
+        close();
+    });
+    EXPECT_EQ(Application->start(Form1), 0);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindow(window)) << "destroyed by the application on the way out";
+    EXPECT_TRUE(boxes.empty());
+}
+
+const ExitPath exitPaths[] = {
+    {"Konec, while the stopwatch runs", [] { PostMessageW(Form1->Button3->handle(), BM_CLICK, 0, 0); }},
+    {"the title bar's close button", [] { PostMessageW(Form1->handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"Alt+F4", [] { PostMessageW(Form1->Button1->handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, ExitPaths, ::testing::ValuesIn(exitPaths), caseName<ExitPath>);
 
 } // namespace
 
