@@ -92,6 +92,17 @@
     let client = { width: form.clientWidth, height: form.clientHeight, strip: 0 };
     let iconBitmap = null;
     let pictureChanged = false;
+    function layout() {
+        form.style.width = client.width + "px";
+        form.style.height = client.height + "px";
+        const width = client.width, height = Math.max(0, client.height - client.strip);
+        const scale = trulimekBackingScale(width, height);
+        image.style.width = width + "px";
+        image.style.height = height + "px";
+        image.width = Math.round(width * scale);
+        image.height = Math.round(height * scale);
+        return scale;
+    }
     function draw() {
         drawnAt = window.devicePixelRatio;
         const scale = layout();
