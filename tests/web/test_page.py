@@ -264,49 +264,56 @@ class Page(Browser):
     # ---- play
 
     def fake_interval(self):
-        """The page's interval timer taken over: its ticks come only when
-        tick() delivers them, through the page's own handler."""
-        self.js("window.pageTicks = new Map(); let next = 1;"
+        """The page's interval timer taken over: its ticks come only when the
+        key "t" is pressed, through the page's own handler, so a tick can be
+        part of one action sequence with the pointer (a button stays held
+        across it). The key "s" keeps the status at that moment."""
+        self.js("window.pageTicks = new Map(); let next = 1; window.ticksWithoutTimer = 0;"
                 "window.setInterval = (f, ms) => { pageTicks.set(next, f); return next++; };"
-                "window.clearInterval = (id) => { pageTicks.delete(id); };")
+                "window.clearInterval = (id) => { pageTicks.delete(id); };"
+                "window.addEventListener('keydown', (e) => {"
+                "  if (e.key === 's') window.kept = Module.status();"
+                "  if (e.key !== 't') return;"
+                "  if (pageTicks.size !== 1) ++ticksWithoutTimer;"
+                "  for (const f of pageTicks.values()) f();"
+                "}, true);")
 
-    def tick(self):
-        self.assertEqual(self.js("return pageTicks.size"), 1, "a tick comes only while the timer runs")
-        self.js("for (const f of pageTicks.values()) f();")
-
-    def observed(self):
-        s = self.js("return Module.status()")
+    def observed(self, status=None):
+        s = status if status is not None else self.js("return Module.status()")
         return {k: s[k] for k in ("caption", "color", "timer", "tenths", "lastX", "lastY")}
 
-    def play(self, steps):
-        """The shared steps: "mX,Y" a move, "pX,Y" press the left button
-        there, "rX,Y" release it there, "t" a tick, "o" open the maze again."""
+    def steps_to(self, chain, steps, button=MouseButton.LEFT):
+        """Adds the shared steps to an action sequence: "mX,Y" a move, "pX,Y"
+        press the button there, "rX,Y" release it there, "t" a tick, "s"
+        keep the status."""
         left, top = self.canvas_origin()
-        actions = None
+        pointer, keys = chain.w3c_actions.pointer_action, chain.w3c_actions.key_action
         for step in steps.split():
             kind = step[0]
             if kind in "mpr":
                 x, y = (int(v) for v in step[1:].split(","))
-                if actions is None:
-                    actions = ActionBuilder(self.driver, duration=0)
-                mouse = actions.pointer_action
-                mouse.move_to_location(left + x, top + y)
+                pointer.move_to_location(left + x, top + y)
+                keys.pause()
                 if kind == "p":
-                    mouse.pointer_down(MouseButton.LEFT)
+                    pointer.pointer_down(button)
+                    keys.pause()
                 elif kind == "r":
-                    mouse.pointer_up(MouseButton.LEFT)
-                continue
-            if actions is not None:
-                actions.perform()
-                actions = None
-            if kind == "t":
-                self.tick()
-            elif kind == "o":
-                self.choose("maze.bmp")
+                    pointer.pointer_up(button)
+                    keys.pause()
+            elif kind in "ts":
+                chain.key_down(kind).key_up(kind)
             else:
                 self.fail("unknown step " + step)
-        if actions is not None:
-            actions.perform()
+
+    def play(self, steps):
+        """The shared steps, and "o": open the maze again."""
+        for i, part in enumerate(steps.split("o")):
+            if i > 0:
+                self.choose("maze.bmp")
+            if part.strip():
+                chain = ActionChains(self.driver, duration=0)
+                self.steps_to(chain, part)
+                chain.perform()
 
     def test_whole_games(self):
         for game in CASES["games"]:
@@ -316,6 +323,7 @@ class Page(Browser):
                 self.choose("maze.bmp")
                 self.play(game["steps"])
                 self.assertEqual(self.observed(), game["expected"])
+                self.assertEqual(self.js("return ticksWithoutTimer"), 0, "a tick comes only while the timer runs")
                 self.assertIsNone(self.box())
 
     def test_only_the_left_button_tracks_outside(self):
@@ -323,31 +331,26 @@ class Page(Browser):
         # extends the tracking; its right and bottom edge are outside.
         buttons = {"left": MouseButton.LEFT, "right": MouseButton.RIGHT, "middle": MouseButton.MIDDLE}
         self.load()
+        self.fake_interval()
         self.choose("maze.bmp")
-        left, top = self.canvas_origin()
         for rule in CASES["buttonRules"]:
             with self.subTest(rule["name"]):
                 button = buttons.get(rule["button"])
-                self.pointer((3, 9))
-                actions = ActionBuilder(self.driver, duration=0)
-                if button is not None:
-                    actions.pointer_action.pointer_down(button)
-                actions.pointer_action.move_to_location(left + 6, top + 9)
-                actions.perform()
-                running = self.observed()
+                place = "m%d,%d" % (rule["x"], rule["y"])
+                if button is None:
+                    steps = "m3,9 m6,9 s " + place
+                else:
+                    steps = "m3,9 p3,9 m6,9 s %s r%d,%d" % (place, rule["x"], rule["y"])
+                chain = ActionChains(self.driver, duration=0)
+                self.steps_to(chain, steps, button)
+                chain.perform()
+                running = self.observed(self.js("return kept"))
                 self.assertTrue(running["timer"])
-                actions = ActionBuilder(self.driver, duration=0)
-                actions.pointer_action.move_to_location(left + rule["x"], top + rule["y"])
-                actions.perform()
                 seen = self.observed()
                 if rule["reported"]:
                     self.assertEqual((seen["lastX"], seen["lastY"]), (rule["x"], rule["y"]))
                 else:
                     self.assertEqual(seen, running)
-                if button is not None:
-                    actions = ActionBuilder(self.driver, duration=0)
-                    actions.pointer_action.pointer_up(button)
-                    actions.perform()
 
     def test_real_timer_ticks_through_moves_before_the_first_tick(self):
         # Each move before the first tick enables the running timer again;
