@@ -7,6 +7,7 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "ExampleMaze.h"
+#include "Observed.h"
 #include "PictureFiles.h"
 #include "WindowCases.h"
 #include "app/FormLayout.h"
@@ -38,35 +39,14 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-// Everything a player or the game can observe of the stopwatch.
-struct Observed {
-    QString caption;
-    TColor color = 0;
-    bool timer = false;
-    int tenths = 0;
-    int lastX = 0;
-    int lastY = 0;
-
-    bool operator==(const Observed&) const = default;
-};
-
+// How QCOMPARE shows a state; found by argument-dependent lookup, beside
+// Observed.
 char* toString(const Observed& o)
 {
-    return QTest::toString(QStringLiteral("\"%1\" on 0x%2, timer %3, Tenths %4, Last %5,%6")
-                               .arg(o.caption)
-                               .arg(o.color, 6, 16, QLatin1Char('0'))
-                               .arg(o.timer)
-                               .arg(o.tenths)
-                               .arg(o.lastX)
-                               .arg(o.lastY));
+    return qstrdup(describe(o).c_str());
 }
 
-Observed expectedOf(const windowCases::Observed& o)
-{
-    return {QString::fromUtf8(o.caption), o.color, o.timer, o.tenths, o.lastX, o.lastY};
-}
+namespace {
 
 Qt::MouseButton qtButton(windowCases::Button button)
 {
@@ -81,8 +61,7 @@ Qt::MouseButton qtButton(windowCases::Button button)
 
 Observed observe()
 {
-    return {QString::fromStdString(Form1->Label3->caption()), Form1->Label3->color(), Form1->Timer1->enabled(),
-            gameState.Tenths, gameState.LastX, gameState.LastY};
+    return observe(*Form1, gameState);
 }
 
 QString home; // the empty home folder the whole test runs with
@@ -271,7 +250,7 @@ private Q_SLOTS:
 
     void startsReadyWithAnEmptyMaze()
     {
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 0, 0}));
         QVERIFY(!Form1->Image1->pointerEnabled());
         QCOMPARE(Form1->Image1->picture().width(), 0);
         QCOMPARE(Form1->Image1->picture().height(), 0);
@@ -297,7 +276,7 @@ private Q_SLOTS:
 
         // Moves over the empty maze area are not reported.
         play(QStringLiteral("m10,10 m100,50 p20,20 m30,30 r30,30"));
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 0, 0}));
         QVERIFY(boxes.empty());
     }
 
@@ -493,9 +472,9 @@ private Q_SLOTS:
         QTest::addColumn<Observed>("expected");
         // Out across the wall at x 1290, then back to 40, 15.
         QTest::newRow("left: the wall beyond is crossed")
-            << int(Qt::LeftButton) << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 1300, 15};
+            << int(Qt::LeftButton) << Observed{"CHYBA", clAqua, false, 0, 1300, 15};
         QTest::newRow("right: the move beyond is not reported")
-            << int(Qt::RightButton) << Observed{QStringLiteral("0.0"), clWhite, true, 0, 40, 15};
+            << int(Qt::RightButton) << Observed{"0.0", clWhite, true, 0, 40, 15};
     }
 
     void beyondTheShownPartOfAHugeMaze()
@@ -782,7 +761,7 @@ private Q_SLOTS:
         QVERIFY(Form1->Image1->pointerEnabled());
         // The loop went on: the game still plays.
         tick();
-        QCOMPARE(observe().caption, QStringLiteral("0.2"));
+        QCOMPARE(observe().caption, std::string("0.2"));
     }
 
     void cancelChangesNothing()
@@ -847,7 +826,7 @@ private Q_SLOTS:
         QVERIFY(gameState == state);
         open(maze);
         play(QStringLiteral("m4,9"));
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 4, 9}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 4, 9}));
     }
 
     void errorTexts_data()

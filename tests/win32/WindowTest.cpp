@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "Observed.h"
 #include "PictureFiles.h"
 #include "WindowCases.h"
 #include "app/Unit1.h"
@@ -26,37 +27,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Everything a player or the game can observe of the stopwatch.
-struct Observed {
-    std::string caption;
-    TColor color = 0;
-    bool timer = false;
-    int tenths = 0;
-    int lastX = 0;
-    int lastY = 0;
-
-    bool operator==(const Observed&) const = default;
-};
-
+// How a failed comparison shows a state; found by argument-dependent
+// lookup, beside Observed.
 void PrintTo(const Observed& o, std::ostream* out)
 {
-    char color[16];
-    std::snprintf(color, sizeof color, "0x%06X", static_cast<unsigned>(o.color));
-    *out << '"' << o.caption << "\" on " << color << ", timer " << o.timer << ", Tenths " << o.tenths << ", Last "
-         << o.lastX << ',' << o.lastY;
+    *out << describe(o);
 }
 
-Observed expectedOf(const windowCases::Observed& o)
-{
-    return {o.caption, o.color, o.timer, o.tenths, o.lastX, o.lastY};
-}
+namespace {
 
 Observed observe()
 {
-    return {Form1->Label3->caption(), Form1->Label3->color(), Form1->Timer1->enabled(),
-            gameState.Tenths,         gameState.LastX,        gameState.LastY};
+    return observe(*Form1, gameState);
 }
 
 struct Rect {
