@@ -276,7 +276,7 @@ class Page(Browser):
         # offset from the maze: far beyond any screen, and between pixels.
         self.load()
         self.choose("maze.bmp")
-        move = "return Module.pointerMove(arguments[0], arguments[1])"
+        move = "return Module.pointerMove(arguments[0], arguments[1], 1)"
         caption = "return Module.status().caption"
         self.js(move, 65536 + 3.9, 9.99)  # (3, 9): the start
         self.assertEqual(self.js(caption), "0.0")
@@ -420,13 +420,21 @@ class Page(Browser):
     def test_only_its_own_files_from_its_own_server(self):
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        # Past the worker an earlier test installed, so the page's own
+        # requests reach the server.
+        self.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
         self.server.requests.clear()
-        self.load()
-        self.choose("maze.bmp")
+        try:
+            self.load()
+            self.choose("maze.bmp")
+        finally:
+            self.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
         page = {"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm"}
-        # The icon is fetched when the browser wants one, if at all.
+        # The icons and the manifest are fetched when the browser wants them,
+        # if at all, and the worker and what it keeps when it installs.
+        offline = {"/sw.js", "/manifest.webmanifest", "/trulimek.png", "/trulimek-256.png", "/trulimek.svg"}
         self.assertLessEqual(page, set(self.server.requests))
-        self.assertLessEqual(set(self.server.requests), page | {"/trulimek.png"})
+        self.assertLessEqual(set(self.server.requests), page | offline)
         urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         self.assertTrue(urls)
         for url in urls:
