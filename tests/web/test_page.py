@@ -23,6 +23,7 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.common.exceptions import InvalidArgumentException  # noqa: E402
 
 BUILD = None
 HELP_TEXT = (
@@ -514,6 +515,262 @@ class SmallMemoryPage(Browser):
         self.assertEqual(self.status(), ("CHYBA", AQUA))
         self.choose("maze.bmp")
         self.assertIsNone(self.box())
+
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def sample(name):
+    with open(os.path.join(ROOT, "mazes", name), "rb") as f:
+        return f.read()
+
+
+class Phone(Browser):
+    """Chromium's phone emulation: a 390 x 844 screen at three device pixels
+    per CSS pixel, a touch screen (a coarse pointer), and touches sent
+    through the DevTools protocol as a phone's screen sends them."""
+    screen = (390, 844, 3)
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "06-labyrinth.bmp": sample("06-labyrinth.bmp"),
+                "large.bmp": bmp_1bit(4096)}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def setUp(self):
+        # No finger left down by a test that failed.
+        try:
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
+        except InvalidArgumentException:
+            pass  # none was
+        self.emulate(*self.screen)
+
+    def emulate(self, width, height, dpr):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
+
+    def at(self, x, y):
+        """The CSS position of the middle of picture pixel (x, y)."""
+        r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
+        s = self.window_scale()
+        return r[0] + (x + 0.5) * s, r[1] + (y + 0.5) * s
+
+    def window_scale(self):
+        return self.js("return document.getElementById('Image1').getBoundingClientRect().width") / self.client_width
+
+    def touch(self, kind, *fingers):
+        """One touch event; each finger is (id, x, y) in picture pixels, and
+        all fingers still down are given, as a touch screen does."""
+        points = []
+        for finger, x, y in fingers:
+            cx, cy = self.at(x, y)
+            points.append({"x": cx, "y": cy, "id": finger})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        # Touch moves reach the page with its next frame.
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def swipe(self, *steps, finger=1):
+        """A finger put down at the first picture position, moved through
+        the others, one touch move each, and lifted."""
+        self.touch("touchStart", (finger, *steps[0]))
+        for x, y in steps[1:]:
+            self.touch("touchMove", (finger, x, y))
+        self.touch("touchEnd")
+
+    def open_maze(self, name="maze.bmp", client_width=241):
+        self.load()
+        self.choose(name)
+        self.client_width = client_width
+
+    def places(self):
+        return self.js(
+            "const at = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            "                     return [r.left, r.top, r.right, r.bottom]; };"
+            "return Object.fromEntries(['Form1', 'Label3', 'Button1', 'Button2', 'Button3', 'Image1', 'MessageBox']"
+            "                          .map((id) => [id, at(id)]))")
+
+    # ---- touch play
+
+    def test_touch_on_the_start_then_to_the_finish_finishes(self):
+        # Down inside the start, then 4-pixel steps round below the wall.
+        self.open_maze()
+        path = [(3, 9), (3, 13), (3, 17)] + [(x, 17) for x in range(7, 36, 4)] + [(35, 13), (35, 10)]
+        self.touch("touchStart", (1, *path[0]))
+        self.assertEqual(self.status(), ("0.0", WHITE), "the press is a move onto the start")
+        self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [3, 9])
+        for x, y in path[1:]:
+            self.touch("touchMove", (1, x, y))
+        self.touch("touchEnd")
+        self.assertEqual(self.status()[1], YELLOW)
+        self.assertFalse(self.timer_on())
+
+    def test_touch_that_lands_on_a_wall_starts_the_run_there(self):
+        # As a mouse arriving there: the run starts without a test, and the
+        # next move is tested from the start.
+        self.open_maze()
+        self.swipe((3, 9))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.touch("touchStart", (1, 20, 5))
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.touch("touchMove", (1, 21, 14))
+        self.touch("touchEnd")
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status()[1], WHITE)
+
+    def test_a_held_finger_is_tracked_off_the_maze(self):
+        # Over the strip above the maze: the line from the start there
+        # crosses the wall column.
+        self.open_maze()
+        self.swipe((3, 9), (6, 9), (40, -3))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+    def test_a_swipe_is_swept_along_its_coalesced_moves(self):
+        # One pointer event whose coalesced moves went across the wall and
+        # back: the line between its last move and the one before holds no
+        # wall, the real path does.
+        for through, expected in (([(25, 10)], ("CHYBA", AQUA)), ([], None)):
+            with self.subTest(through=through):
+                self.open_maze()
+                self.js("window.fingers = []; document.getElementById('Image1')"
+                        ".addEventListener('pointerdown', (e) => fingers.push(e.pointerId))")
+                self.touch("touchStart", (1, 3, 9))
+                self.touch("touchMove", (1, 6, 9))
+                self.touch("touchMove", (1, 10, 10))
+                positions = [self.at(x, y) for x, y in through + [(10, 14)]]
+                self.js(
+                    "const [id, positions] = arguments;"
+                    "const move = ([x, y]) => new PointerEvent('pointermove', {pointerId: id, pointerType: 'touch',"
+                    "    isPrimary: true, clientX: x, clientY: y, buttons: 1});"
+                    "const last = positions[positions.length - 1];"
+                    "const e = new PointerEvent('pointermove', {pointerId: id, pointerType: 'touch', isPrimary: true,"
+                    "    clientX: last[0], clientY: last[1], buttons: 1, coalescedEvents: positions.map(move)});"
+                    "document.getElementById('Image1').dispatchEvent(e)",
+                    self.js("return fingers[0]"), positions)
+                self.touch("touchEnd")
+                if expected:
+                    self.assertEqual(self.status(), expected)
+                else:
+                    self.assertEqual(self.status()[1], WHITE)
+                    self.assertTrue(self.timer_on())
+                    self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [10, 14])
+
+    def test_a_fast_swipe_across_a_thin_wall_crashes(self):
+        self.open_maze()
+        self.swipe((3, 9), (6, 9), (12, 10), (19, 10), (21, 10), (27, 10))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+    def test_a_second_finger_does_nothing(self):
+        # The first finger holds the start; a second one lands beyond the
+        # wall and moves: taken, it would start a run and crash it.
+        self.open_maze()
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchStart", (1, 3, 9), (2, 25, 5))
+        self.touch("touchMove", (1, 3, 9), (2, 26, 5))
+        self.touch("touchMove", (1, 3, 9), (2, 30, 6))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+        # The first finger lifts; the second, still down, is still ignored.
+        self.touch("touchEnd", (2, 30, 6))
+        self.touch("touchMove", (2, 31, 6))
+        self.touch("touchEnd")
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+        # A new first finger plays.
+        self.swipe((3, 9), (6, 9))
+        self.assertTrue(self.timer_on())
+
+    # ---- the window on the screen
+
+    def assert_fits(self, screen):
+        width, height, dpr = screen
+        places = self.places()
+        room = self.js("return [document.documentElement.clientWidth, document.documentElement.clientHeight,"
+                       "        document.documentElement.scrollWidth, document.documentElement.scrollHeight]")
+        self.assertEqual(room[:2], [width, height])
+        left, top, right, bottom = places["Form1"]
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(right, width)
+        self.assertLessEqual(bottom, height)
+        self.assertLessEqual(room[2:], [width, height], "nothing to scroll")
+        for name in ("Button1", "Button2", "Button3"):
+            self.assertGreaterEqual(places[name][3] - places[name][1], 44, name)
+        # Every caption whole in its box.
+        clipped = self.js("return ['Label3', 'Button1', 'Button2', 'Button3'].filter((id) => {"
+                          "  const e = document.getElementById(id); return e.scrollWidth > e.clientWidth; })")
+        self.assertEqual(clipped, [])
+        # Whole device pixels per picture pixel, or the whole maze below one.
+        device = self.window_scale() * dpr
+        # (Layout keeps 1/64 of a CSS pixel; painting snaps to device pixels.)
+        if device >= 1:
+            self.assertAlmostEqual(device, round(device), delta=0.001)
+        c = self.js("const c = document.getElementById('Image1'); return [c.width, c.height]")
+        self.assertEqual(c[0] % self.client_width, 0)
+
+    def test_the_window_fits_the_screen_and_its_turns(self):
+        for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
+            with self.subTest(maze=name):
+                self.emulate(*self.screen)
+                self.open_maze(name, client_width)
+                self.assert_fits(self.screen)
+                # Turned on its side: fitted again, and played at the new scale.
+                turned = (self.screen[1], self.screen[0], self.screen[2])
+                before = self.window_scale()
+                self.emulate(*turned)
+                WebDriverWait(self.driver, 5).until(lambda d: self.window_scale() != before)
+                self.assert_fits(turned)
+
+    def test_the_window_fits_a_tablet(self):
+        for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
+            for screen in ((820, 1180, 2), (1180, 820, 2)):
+                with self.subTest(maze=name, screen=screen):
+                    self.emulate(*screen)
+                    self.open_maze(name, client_width)
+                    self.assert_fits(screen)
+
+    def test_the_maze_scaled_is_played_in_picture_pixels(self):
+        # On the turned phone the example maze is drawn several device pixels
+        # per picture pixel; touches in the middle of pixels are those pixels.
+        self.emulate(844, 390, 3)
+        self.open_maze()
+        self.assertGreater(self.window_scale(), 1)
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchMove", (1, 7, 15))
+        for x, y in ((8, 16), (19, 13), (39, 19), (0, 13)):
+            self.touch("touchMove", (1, x, y))
+            self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [x, y])
+        self.touch("touchEnd")
+        self.assertEqual(self.status()[1], WHITE)
+
+    def test_boxes_appear_over_the_game(self):
+        for screen in (self.screen, (1180, 820, 2)):
+            with self.subTest(screen=screen):
+                self.emulate(*screen)
+                self.open_maze()
+                self.touch("touchStart", (1, 3, 9))
+                self.touch("touchEnd")
+                self.driver.find_element("id", "Button2").click()
+                self.assertEqual(self.box()[0], "Jak hrát?")
+                places = self.places()
+                left, top, right, bottom = places["MessageBox"]
+                self.assertGreaterEqual(left, 0)
+                self.assertGreaterEqual(top, 0)
+                self.assertLessEqual(right, screen[0])
+                self.assertLessEqual(bottom, screen[1])
+                # Its middle over the window, or the box starts at the window.
+                form = places["Form1"]
+                middle = (left + right) / 2
+                self.assertTrue(form[0] <= middle <= form[2] or abs(left - form[0]) < 1, (places, screen))
+                self.assertLess(top, form[3])
+                ok = self.js("const r = document.querySelector('#MessageBox button').getBoundingClientRect();"
+                             "return r.height")
+                self.assertGreaterEqual(ok, 44)
+                self.press_ok()
 
 
 class HighDensityPage(Page):
