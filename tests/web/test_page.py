@@ -8,8 +8,10 @@ pointer actions, the status read back, the message boxes opened and closed.
 import argparse
 import json
 import os
+import re
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -166,6 +168,7 @@ class Page(Browser):
             "short.bmp": maze[:30],
             "huge.bmp": bmp_header_only(20000, 20000),
             "empty.bmp": b"",
+            "large.bmp": bmp_1bit(4096),
             "icon.ico": h.TINY_ICON,
             "folder.bmp": None,
         }
@@ -289,6 +292,66 @@ class Page(Browser):
         self.assertEqual(self.js(caption), "CHYBA")
         self.js(move, 2.0, 8.0)
         self.assertEqual(self.js(caption), "0.0")
+
+    def test_positions_map_back_to_the_same_pixels_at_every_scale(self):
+        # A window drawn at `scale` CSS pixels per pixel: a position anywhere
+        # in a pixel's square, its edges included, is that pixel, as at 1.
+        # Below the wall column, so the run goes on and LastX, LastY show
+        # every move; two outside the picture, as a captured pointer sends.
+        self.load()
+        self.choose("maze.bmp")
+        pixels = [(7, 14), (8, 15), (39, 19), (0, 13), (21, 16), (-3, 16), (45, 13), (-1, 18)]
+        for scale in (1, 1 / 3, 1 / 2, 2, 3):
+            with self.subTest(scale=scale):
+                got = self.js(
+                    "const [scale, pixels] = arguments; const seen = [];"
+                    "const at = (x, y) => { Module.pointerMove(x * scale, y * scale, scale);"
+                    "                       const s = Module.status(); return [s.lastX, s.lastY]; };"
+                    "Module.pointerMove(3 * scale, 9 * scale, scale);"
+                    "Module.pointerMove(7 * scale, 14 * scale, scale);"
+                    "for (const [x, y] of pixels)"
+                    "    for (const [dx, dy] of [[0, 0], [0.5, 0.5], [0.999, 0.999], [0, 0.999], [0.999, 0]])"
+                    "        seen.push(at(x + dx, y + dy).concat([x, y]));"
+                    "return seen", scale, pixels)
+                self.assertEqual([g[:2] for g in got], [g[2:] for g in got])
+                self.assertEqual(self.status()[1], WHITE)
+                self.assertTrue(self.timer_on())
+
+    def test_help_and_end_do_nothing_while_an_open_reads(self):
+        # The file's read is held until the test lets it go, as a slow disk
+        # or a large file would hold it; meanwhile nothing takes input but
+        # the stopwatch goes on.
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.js("window.letReadGo = null; const read = Blob.prototype.arrayBuffer;"
+                "Blob.prototype.arrayBuffer = function () {"
+                "    Blob.prototype.arrayBuffer = read;"
+                "    return new Promise((done) => { window.letReadGo = () => done(read.call(this)); }); };")
+        opens = int(self.js("return document.documentElement.dataset.opens || 0"))
+        self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, "large.bmp"))
+        WebDriverWait(self.driver, 10).until(lambda d: self.js("return window.letReadGo !== null"))
+        tenths = self.js("return Module.status().tenths")
+        self.driver.find_element("id", "Button2").click()
+        self.driver.find_element("id", "Button3").click()
+        self.pointer((25, 5))  # across the wall
+        self.assertIsNone(self.box())
+        self.assertFalse(self.js("return !!document.getElementById('Ended')"))
+        self.assertEqual(self.status()[1], WHITE)
+        WebDriverWait(self.driver, 10).until(lambda d: self.js("return Module.status().tenths") > tenths)
+        self.js("letReadGo()")
+        WebDriverWait(self.driver, 20).until(
+            lambda d: int(self.js("return document.documentElement.dataset.opens || 0")) > opens)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.js("return Module.picture().width"), 4096)
+        # While a box is open the buttons take nothing either, even a click
+        # that does not come from the pointer.
+        self.driver.find_element("id", "Button2").click()
+        self.assertEqual(self.box()[0], "Jak hrát?")
+        self.js("document.getElementById('Button3').click(); document.getElementById('Button2').click()")
+        self.assertFalse(self.js("return !!document.getElementById('Ended')"))
+        self.press_ok()
+        self.assertIsNone(self.box(), "one Help, one box")
 
     def test_a_hidden_tab_gets_the_ticks_it_missed(self):
         self.load()
@@ -771,6 +834,109 @@ class Phone(Browser):
                              "return r.height")
                 self.assertGreaterEqual(ok, 44)
                 self.press_ok()
+
+
+class Offline(Browser):
+    """The page kept by its service worker, each test on a copy of the built
+    site served anew: reloaded with the network cut and the server gone, it
+    starts and plays; a new build replaces the kept files on the next visit."""
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze)}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
+        for name, data in cls.mazes().items():
+            with open(os.path.join(cls.files, name), "wb") as f:
+                f.write(data)
+        cls.driver = h.chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        h.quit(cls.driver)
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    def setUp(self):
+        self.site = os.path.join(self.files, "site-%s" % self._testMethodName)
+        shutil.copytree(os.path.join(BUILD, "site"), self.site)
+        self.server = h.SiteServer(self.site).__enter__()
+        self.serving = True
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                    {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.stop_server()
+
+    def stop_server(self):
+        if self.serving:
+            self.server.__exit__(None, None, None)
+            self.serving = False
+
+    def wait_worker(self):
+        """Until a worker controls the page, its files kept."""
+        self.driver.execute_async_script(
+            "const done = arguments[0];"
+            "navigator.serviceWorker.ready.then(() => {"
+            "    const check = () => navigator.serviceWorker.controller ? done() : setTimeout(check, 50);"
+            "    check(); });")
+
+    def kept(self):
+        return self.driver.execute_async_script(
+            "const done = arguments[0]; (async () => {"
+            "    const names = await caches.keys(); const files = {};"
+            "    for (const name of names)"
+            "        files[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);"
+            "    done(files); })()")
+
+    def test_reloaded_offline_it_starts_and_plays(self):
+        self.load()
+        self.wait_worker()
+        self.stop_server()
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                    {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.assertTrue(self.timer_on())
+        self.wait_for_tick()
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        # Everything the worker keeps is there with no network: the page,
+        # the module, the icons, the manifest and any sample.
+        (files,) = self.kept().values()
+        self.assertLessEqual({"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm",
+                              "/manifest.webmanifest", "/trulimek-256.png"}, set(files))
+        answers = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "Promise.all(arguments[0].map((f) => fetch(f).then((r) => r.status, () => 'failed'))).then(done)", files)
+        self.assertEqual(answers, [200] * len(files))
+
+    def test_a_new_build_replaces_the_kept_files_on_the_next_visit(self):
+        self.load()
+        self.wait_worker()
+        (old,) = self.kept().keys()
+        # A new build: one file changed, its worker written by the build's
+        # own step.
+        with open(os.path.join(self.site, "trulimek.css"), "a") as f:
+            f.write("/* a new build */\n")
+        with open(os.path.join(self.site, "sw.js")) as f:
+            listed = json.loads(re.search(r"const files = (\[.*\]);", f.read()).group(1))
+        subprocess.run(["cmake", "-DSITE=" + self.site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "site", "sw.js.in"),
+                        "-DFILES=" + ",".join(f for f in listed if not f.startswith("mazes/")),
+                        "-P", os.path.join(ROOT, "web", "ServiceWorker.cmake")], check=True)
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        # The new files are kept, the old ones gone.
+        WebDriverWait(self.driver, 20).until(lambda d: len(self.kept()) == 1 and old not in self.kept())
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        css = self.driver.execute_async_script(
+            "const done = arguments[0]; fetch('trulimek.css').then((r) => r.text()).then(done)")
+        self.assertIn("a new build", css)
 
 
 class HighDensityPage(Page):
