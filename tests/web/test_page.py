@@ -763,10 +763,12 @@ class Phone(Browser):
         self.assertLessEqual(room[2:], [width, height], "nothing to scroll")
         for name in ("Button1", "Button2", "Button3"):
             self.assertGreaterEqual(places[name][3] - places[name][1], 44, name)
-        # Every caption whole in its box.
-        clipped = self.js("return ['Label3', 'Button1', 'Button2', 'Button3'].filter((id) => {"
-                          "  const e = document.getElementById(id); return e.scrollWidth > e.clientWidth; })")
-        self.assertEqual(clipped, [])
+        # Every caption whole in its box, with room on each side.
+        room = self.js("return Object.fromEntries(['Label3', 'Button1', 'Button2', 'Button3'].map((id) => {"
+                       "  const e = document.getElementById(id), r = document.createRange();"
+                       "  r.selectNodeContents(e); return [id, e.clientWidth - r.getBoundingClientRect().width]; }))")
+        for name, free in room.items():
+            self.assertGreaterEqual(free, 6, name)
         # Whole device pixels per picture pixel, or the whole maze below one.
         device = self.window_scale() * dpr
         # (Layout keeps 1/64 of a CSS pixel; painting snaps to device pixels.)

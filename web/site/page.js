@@ -120,7 +120,7 @@
     const buttonHeight = 21;
     const fingerHeight = 44;
     const coarse = window.matchMedia("(pointer: coarse)");
-    let fit = { scale: 1, across: 1, down: 1, strip: 25 };
+    let fit = { scale: 1, across: 1, down: 1, strip: 25, font: 1 };
     function fitWindow(client) {
         const dpr = window.devicePixelRatio || 1;
         const root = document.documentElement;
@@ -133,17 +133,20 @@
         if (!coarse.matches) {
             const largest = Math.min(roomWidth / client.width, roomHeight / Math.max(1, client.height));
             const scale = largest >= 1 ? 1 : crisp(largest);
-            return { scale, across: scale, down: scale, strip: client.strip * scale };
+            return { scale, across: scale, down: scale, strip: client.strip * scale, font: scale };
         }
         const down = fingerHeight / buttonHeight;
         const strip = Math.ceil(client.strip * down * dpr) / dpr;
         const across = Math.min(down, roomWidth / stripWidth);
         const mazeHeight = Math.max(1, client.height - client.strip);
         const scale = crisp(Math.min(roomWidth / client.width, Math.max(1, roomHeight - strip) / mazeHeight));
-        return { scale, across, down, strip };
+        // The captions a little smaller than the strip's width allows, so
+        // "Nápověda" keeps room on each side whatever the face.
+        return { scale, across, down, strip, font: 0.85 * Math.min(across, down) };
     }
     function sameFit(a, b) {
-        return a.scale === b.scale && a.across === b.across && a.down === b.down && a.strip === b.strip;
+        return a.scale === b.scale && a.across === b.across && a.down === b.down && a.strip === b.strip &&
+               a.font === b.font;
     }
 
     // ---- Form1 and Image1: the client size the module gives, fitted to
@@ -168,6 +171,7 @@
         form.style.setProperty("--sx", fit.across);
         form.style.setProperty("--sy", fit.down);
         form.style.setProperty("--strip", fit.strip + "px");
+        form.style.setProperty("--sf", fit.font);
         form.style.width = Math.max(width * fit.scale, stripWidth * fit.across) + "px";
         form.style.height = fit.strip + height * fit.scale + "px";
         const scale = backingScale(width, height);
