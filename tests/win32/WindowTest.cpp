@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "LargeFiles.h"
 #include "Observed.h"
 #include "PictureFiles.h"
 #include "WindowCases.h"
@@ -710,6 +711,24 @@ TEST_F(WindowTest, IconAsTheFirstFile)
     EXPECT_FALSE(Form1->Image1->pointerEnabled());
     EXPECT_EQ(clientRect(Form1->handle()), (Rect{0, 0, 241, 41})) << "16 x 16 plus the margins, the button row kept";
     EXPECT_EQ(shown(Form1->Image1->handle(), 8, 8), TColor{0xFF0000}) << "the icon is drawn";
+}
+
+// 3 and 4 GiB, sparse: only the drawn image is kept and handed to Windows.
+TEST_F(WindowTest, LargeIconsAreDrawnFromTheirOneKeptImage)
+{
+    for (const char* name : {"icon-3g.ico", "icon-4g.ico"}) {
+        for (const LargeFile& f : largefiles::all())
+            if (std::string_view(f.name) == name && !writeLargeFile(f, folder / name))
+                GTEST_SKIP() << "no sparse files here";
+        boxes.clear();
+        open(path(name));
+        std::filesystem::remove(folder / name);
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].text, "Can only modify an image if it contains a bitmap") << name;
+        EXPECT_LT(Form1->Image1->picture().fileBytes().size(), std::size_t{64} << 10) << name;
+        EXPECT_EQ(clientRect(Form1->handle()), (Rect{0, 0, 241, 41})) << name;
+        EXPECT_EQ(shown(Form1->Image1->handle(), 8, 8), TColor{0xFF0000}) << name;
+    }
 }
 
 TEST_F(WindowTest, IconAfterAMazeFailsEachMoveAndTheLoopGoesOn)

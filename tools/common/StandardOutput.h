@@ -19,6 +19,9 @@ public:
     void put(std::string_view text);
     // Writes what is buffered; false when any write so far has failed.
     bool flush();
+    // Whether a write has failed: the reader has gone or the disk is full, and
+    // nothing more will be written.
+    bool failed() const { return error_ != 0; }
     // The cause of the first failure, as strerror gives it.
     std::string failure() const;
 
