@@ -6,12 +6,13 @@
 #include "Report.h"
 #include "Route.h"
 #include "Warnings.h"
+#include "game/platform/Platform.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <new>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -64,11 +65,14 @@ std::string_view otherPictureKind(const std::string& name)
 {
     // By the first bytes, whatever the name says: a PNG renamed to .bmp is
     // still a PNG.
+    // Through the platform's file, as the loader opens it: a name in UTF-8
+    // on every system, and never a wait on a pipe.
     std::array<unsigned char, 8> head{};
     std::size_t got = 0;
-    if (std::ifstream in{name, std::ios::binary}) {
-        in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-        got = std::size_t(in.gcount());
+    if (auto file = platform::InputFile::open(name)) {
+        got = std::size_t(std::min<std::uint64_t>(file->size(), head.size()));
+        if (!file->readAt(0, std::span<std::uint8_t>(head.data(), got)))
+            got = 0;
     }
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
         return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
