@@ -30,7 +30,7 @@ endif()
 
 # Only DLLs every Windows has: no C++ runtime, no libgcc, no winpthread.
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${SCRATCH}/unpacked)
-set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll)
+set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll)
 foreach(program trulimek trulimek-check trulimek-replay)
     execute_process(COMMAND ${OBJDUMP} -p ${SCRATCH}/unpacked/${top}/${program}.exe
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)

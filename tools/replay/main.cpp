@@ -9,6 +9,7 @@
 // fails (a message of two lines is printed on one, joined by a blank).
 // Coordinates are those a pointer can report: -32768 to 32767.
 
+#include "CommandLine.h"
 #include "Errors.h"
 #include "Headless.h"
 #include "game/loader/PictureLoader.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,9 +137,16 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    tools::useUnicodeStandardError();
+    std::vector<std::string> words;
+    try {
+        words = tools::commandLine(argc, argv);
+    } catch (const tools::InvalidArgument&) {
+        return usage();
+    }
+    if (words.size() != 2)
         return usage();
     tools::StandardOutput out;
-    const int status = play(out, argv[1]);
+    const int status = play(out, words[1]);
     return tools::statusAfterFlush(out, program, status);
 }
