@@ -21,8 +21,8 @@ list(SORT entries)
 set(top trulimek-${VERSION}-win64)
 file(GLOB samples RELATIVE ${SOURCE_DIR}/mazes ${SOURCE_DIR}/mazes/*.bmp)
 list(TRANSFORM samples PREPEND ${top}/mazes/)
-set(expected ${top}/LICENSE.txt ${top}/README.md ${samples}
-    ${top}/trulimek-check.exe ${top}/trulimek-replay.exe ${top}/trulimek.exe)
+set(expected ${top}/LICENSE.txt ${top}/README.txt ${samples}
+    ${top}/trulimek-check.exe ${top}/trulimek.exe)
 list(SORT expected)
 if(NOT entries STREQUAL expected)
     message(FATAL_ERROR "the ZIP holds\n  ${entries}\nnot\n  ${expected}")
@@ -31,7 +31,21 @@ endif()
 # Only DLLs every Windows has: no C++ runtime, no libgcc, no winpthread.
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${SCRATCH}/unpacked)
 set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll)
-foreach(program trulimek trulimek-check trulimek-replay)
+# For Notepad and every other Windows editor: CRLF on every line.
+foreach(text README.txt LICENSE.txt)
+    file(READ ${SCRATCH}/unpacked/${top}/${text} content)
+    string(REGEX MATCHALL "\n" lf "${content}")
+    string(REGEX MATCHALL "\r\n" crlf "${content}")
+    list(LENGTH lf lfs)
+    list(LENGTH crlf crlfs)
+    if(lfs EQUAL 0 OR NOT lfs EQUAL crlfs)
+        message(FATAL_ERROR "${text}: ${lfs} line ends, ${crlfs} of them CRLF")
+    endif()
+endforeach()
+file(SIZE ${zip} size)
+message(STATUS "${zip}: ${size} bytes")
+
+foreach(program trulimek trulimek-check)
     execute_process(COMMAND ${OBJDUMP} -p ${SCRATCH}/unpacked/${top}/${program}.exe
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
