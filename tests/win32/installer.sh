@@ -54,7 +54,7 @@ grep -q "Publisher.*The Trulimek developers" <<<"$entry" || fail "the installed-
 wine "$dir/trulimek-check.exe" "$dir/mazes/03-spiral.bmp" >"$work/check.txt" || fail "the installed checker: exit $?"
 
 wine msiexec /x "$(winepath -w "$msi")" /qn || fail "uninstall: exit $?"
-wineserver -w
+
 listing >"$work/after.txt"
 if ! diff -u "$work/before.txt" "$work/after.txt"; then
     fail "the uninstall left the above behind"
