@@ -3,6 +3,7 @@
 // the game will make of it.
 
 #include "Bmp24Writer.h"
+#include "CommandLine.h"
 #include "game/loader/PictureLoader.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
@@ -33,6 +34,10 @@ constexpr std::string_view usage =
     "  --decoded OUT    write the picture as loaded, as a 24-bit BMP\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
+#ifdef _WIN32
+    "Names may hold any letter. Text goes to a console in its own letters\n"
+    "whatever its code page, to a file or a pipe as UTF-8.\n"
+#endif
     "Exit status: 0 all playable without warnings, 1 a problem or a warning,\n"
     "2 a file cannot be loaded or an output or standard output cannot be\n"
     "written, 64 usage error.\n";
@@ -103,8 +108,9 @@ void refuseOverlaps(const Options& o)
         throw UsageError{"--route " + *o.route + " and --decoded " + *o.decoded + " are the same file"};
 }
 
-Options parse(int argc, char** argv)
+Options parse(const std::vector<std::string>& argv)
 {
+    const auto argc = static_cast<int>(argv.size());
     Options o;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
@@ -215,10 +221,14 @@ Status checkFile(const std::string& file, const Options& o, Reports& reports)
 
 int main(int argc, char** argv)
 {
+    tools::useUnicodeStandardError();
     tools::StandardOutput out;
     Options options;
     try {
-        options = parse(argc, argv);
+        options = parse(tools::commandLine(argc, argv));
+    } catch (const tools::InvalidArgument& e) {
+        std::cerr << program << ": word " << e.index << " of the command line is not valid Unicode\n" << usage;
+        return statusUsage;
     } catch (const UsageError& e) {
         // One line and where to look, not the whole help.
         std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";

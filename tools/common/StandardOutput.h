@@ -8,7 +8,9 @@ namespace tools {
 // Standard output for the command-line tools, written with write(2) from a
 // buffer of our own, so that a failure (a full disk, a closed pipe) is seen
 // with its cause and not lost inside a stream. After the first failure
-// nothing more is written.
+// nothing more is written. On Windows a console is written in UTF-16
+// (WriteConsoleW), so it shows every letter whatever its code page; a file
+// or a pipe gets the UTF-8 bytes.
 class StandardOutput {
 public:
     StandardOutput();

@@ -11,6 +11,7 @@
 // most 64 KiB. The replay stops at the first output that cannot be written,
 // and at input that cannot be read, with status 2.
 
+#include "CommandLine.h"
 #include "Errors.h"
 #include "Headless.h"
 #include "game/loader/PictureLoader.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -198,9 +200,16 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    tools::useUnicodeStandardError();
+    std::vector<std::string> words;
+    try {
+        words = tools::commandLine(argc, argv);
+    } catch (const tools::InvalidArgument&) {
+        return usage();
+    }
+    if (words.size() != 2)
         return usage();
     tools::StandardOutput out;
-    const int status = play(out, argv[1]);
+    const int status = play(out, words[1]);
     return tools::statusAfterFlush(out, program, status);
 }
