@@ -42,6 +42,8 @@ void TApplication::Initialize()
 void TApplication::adoptMainForm(TForm* form)
 {
     mainForm_ = form;
+    // Its components are all there now.
+    form->fitCaptions();
     form->OnDestroy = [this](TForm* destroyed) {
         if (destroyed == mainForm_)
             mainForm_ = nullptr;

@@ -21,6 +21,12 @@ RECT TWinControl::bounds() const
 
 void TWinControl::alignChild(TWinControl&, TAlign) {}
 
+void TWinControl::useFont(HFONT font)
+{
+    font_ = font;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+}
+
 void TWinControl::createChild(TWinControl& parent, const wchar_t* className, const std::string& text, DWORD style,
                               Bounds bounds, void* param)
 {

@@ -21,6 +21,8 @@ public:
     TWinControl* parent() const { return parent_; }
     // The font the window draws its text in: the parent's, unless it has its own.
     HFONT font() const { return font_; }
+    // Draws the window's text in `font` from now on; the caller keeps it alive.
+    void useFont(HFONT font);
 
     // Position in the parent's client area and size, as the window stands.
     RECT bounds() const;

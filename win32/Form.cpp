@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,21 +32,94 @@ bool faceInstalled(const wchar_t* face)
     return found;
 }
 
-// The captions' face. The bitmap "MS Sans Serif" has the Czech letters only
-// where the system's code page is Central European; elsewhere "ř" and "ě"
-// come out as bars. Its TrueType successor "Microsoft Sans Serif", on every
-// Windows since 2000, has them in every locale and the same metrics. Where
-// it is missing (Wine), the system's message font, which the system's own
-// dialogs show every letter in.
-std::wstring captionFace()
+HFONT makeFont(const std::wstring& face, int height)
 {
-    if (faceInstalled(L"Microsoft Sans Serif"))
-        return L"Microsoft Sans Serif";
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face.c_str());
+}
+
+std::wstring messageFace()
+{
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) && metrics.lfMessageFont.lfFaceName[0])
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return metrics.lfMessageFont.lfFaceName;
-    return L"Tahoma";
+    return {};
+}
+
+// The faces a caption may be drawn in, best first. The bitmap "MS Sans
+// Serif" has "ř" and "ě" only where the system's code page is Central
+// European; its TrueType successor "Microsoft Sans Serif", on every Windows
+// since 2000, has them in every locale and the same metrics. Then the
+// system's message font, which the system's own dialogs show every letter
+// in, and narrow faces last, for a system whose other faces are too wide.
+std::vector<std::wstring> captionFaces()
+{
+    std::vector<std::wstring> faces{L"Microsoft Sans Serif", messageFace(), L"Arial Narrow", L"DejaVu Sans Condensed"};
+    std::erase_if(faces, [](const std::wstring& face) { return face.empty() || !faceInstalled(face.c_str()); });
+    return faces;
+}
+
+struct Caption {
+    std::wstring text;
+    int width; // the button's
+};
+
+// Every letter is the face's own (no missing-letter glyph), and the ink
+// leaves 3 pixels free inside the button's 2-pixel frame on each side.
+bool fits(HDC dc, const Caption& caption)
+{
+    const auto length = static_cast<int>(caption.text.size());
+    if (length == 0)
+        return true;
+    std::vector<WORD> glyphs(caption.text.size());
+    if (GetGlyphIndicesW(dc, caption.text.c_str(), length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR
+        || std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) != glyphs.end())
+        return false;
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, caption.text.c_str(), length, &extent);
+    // The advance less the first letter's space before it and the last
+    // one's after it.
+    ABC first{};
+    ABC last{};
+    GetCharABCWidthsW(dc, caption.text.front(), caption.text.front(), &first);
+    GetCharABCWidthsW(dc, caption.text.back(), caption.text.back(), &last);
+    const int ink = extent.cx - first.abcA - last.abcC;
+    return ink <= caption.width - 2 * (2 + 3);
+}
+
+// The face and height for the captions: the first face that fits every
+// caption at 11 pixels (8 points), else the first that fits at 10, else the
+// first face at 11. A pixel less is the last resort, for Wine: none of its
+// faces with the Czech letters fits "Nápověda" in its 57-pixel button at 11
+// pixels (Tahoma 52 pixels of ink, "DejaVu Sans Condensed" 49; 47 fit),
+// while a caption running into the frame, or a face without "ř", would be
+// worse than a smaller one.
+std::pair<std::wstring, int> captionFont(const std::vector<Caption>& captions)
+{
+    const std::vector<std::wstring> faces = captionFaces();
+    if (faces.empty())
+        return {L"Tahoma", 11};
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::pair<std::wstring, int> chosen{faces.front(), 11};
+    bool found = false;
+    for (int height : {11, 10}) {
+        for (const std::wstring& face : faces) {
+            HFONT font = makeFont(face, height);
+            const HGDIOBJ old = SelectObject(dc, font);
+            found = std::all_of(captions.begin(), captions.end(), [dc](const Caption& c) { return fits(dc, c); });
+            SelectObject(dc, old);
+            DeleteObject(font);
+            if (found) {
+                chosen = {face, height};
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    DeleteDC(dc);
+    return chosen;
 }
 
 } // namespace
@@ -52,9 +127,8 @@ std::wstring captionFace()
 TForm::TForm(const char*, const std::string& caption, Bounds place)
 {
     // 8 points at 96 pixels per inch: 11 pixels, in a face with the Czech
-    // letters in every locale.
-    ownFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, captionFace().c_str());
+    // letters in every locale; fitCaptions() may choose another.
+    ownFont_ = makeFont(captionFont({}).first, 11);
     font_ = ownFont_;
     client_ = {std::max(place.width, 0), std::max(place.height, 0)};
     const form::Size shown = shownClientSize();
@@ -141,6 +215,26 @@ void TForm::alignChildren()
     if (fill)
         SetWindowPos(fill->handle(), nullptr, 0, top, client.right, std::max<int>(client.bottom - top, 0),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::fitCaptions()
+{
+    std::vector<Caption> captions;
+    for (const auto& component : components())
+        if (const auto* button = dynamic_cast<const TButton*>(component.get())) {
+            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(button->handle())) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextW(button->handle(), text.data(), static_cast<int>(text.size()))));
+            const RECT r = button->bounds();
+            captions.push_back({std::move(text), r.right - r.left});
+        }
+    const auto [face, height] = captionFont(captions);
+    HFONT font = makeFont(face, height);
+    useFont(font);
+    for (const auto& component : components())
+        if (auto* control = dynamic_cast<TWinControl*>(component.get()))
+            control->useFont(font);
+    DeleteObject(ownFont_);
+    ownFont_ = font;
 }
 
 void TForm::close()

@@ -26,6 +26,10 @@ public:
     TForm(const char* name, const std::string& caption, Bounds place);
     ~TForm() override;
 
+    // Chooses the face and height every text of the form is drawn in, so
+    // that each button's caption fits it; once its components are made.
+    void fitCaptions();
+
     // Asks the form to close: the main form ends the application.
     void close();
 

@@ -387,6 +387,18 @@ void PrintTo(const ErrorText& e, std::ostream* out) { *out << e.name; }
 
 namespace {
 
+// The face a font draws in, which may be another than the one it asked for.
+std::wstring faceOf(HFONT font)
+{
+    wchar_t face[LF_FACESIZE] = {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return face;
+}
+
 class Layout : public WindowTest, public ::testing::WithParamInterface<windowCases::Place> {};
 
 TEST_P(Layout, OfEachComponent)
@@ -418,10 +430,17 @@ TEST_P(Layout, OfEachComponent)
     EXPECT_TRUE(IsWindowVisible(native.hwnd));
     if (name == "Image1" || name == "Panel1")
         return;
-    // The window's font for every text, 11 pixels.
+    // The window's font for every text: 11 pixels in the face every Windows
+    // has; elsewhere 10 where no face fits the captions at 11
+    // (CaptionsFitTheirButtons).
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(native.hwnd, WM_GETFONT, 0, 0));
+    EXPECT_EQ(handle, Form1->font());
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(native.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
-    EXPECT_EQ(font.lfHeight, -11);
+    GetObjectW(handle, sizeof font, &font);
+    if (faceOf(handle) == L"Microsoft Sans Serif")
+        EXPECT_EQ(font.lfHeight, -11);
+    else
+        EXPECT_TRUE(font.lfHeight == -11 || font.lfHeight == -10) << font.lfHeight;
     // A face with the Czech letters in every locale (CaptionsDrawEveryLetter).
     EXPECT_STRNE(font.lfFaceName, L"MS Sans Serif");
 }
@@ -1091,17 +1110,6 @@ Pixels shownPixels(HWND hwnd)
     return p;
 }
 
-std::wstring faceOf(HFONT font)
-{
-    wchar_t face[LF_FACESIZE] = {};
-    HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font);
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return face;
-}
-
 // Each caption in the window's font, in whatever locale the test runs:
 // every letter drawn as itself, not as the box (or bar) a font draws for a
 // letter it lacks.
@@ -1125,10 +1133,8 @@ TEST_F(WindowTest, CaptionsDrawEveryLetter)
 }
 
 // The captions as the buttons draw them: at least 3 pixels free between the
-// text and the button's 2-pixel frame on each side. Only in the face the
-// window asks for, which every Windows has: Wine has no face with the Czech
-// letters narrow enough at 11 pixels (its Tahoma draws "Nápověda" 53 pixels
-// wide, 6 too many).
+// text and the button's 2-pixel frame on each side, in whatever face the
+// window chose (under Wine, where none fits at 11 pixels, Tahoma at 10).
 TEST_F(WindowTest, CaptionsFitTheirButtons)
 {
     // No focus rectangle inside a button.
@@ -1137,9 +1143,7 @@ TEST_F(WindowTest, CaptionsFitTheirButtons)
     for (TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
         const std::wstring caption = windowText(button->handle());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(button->handle(), WM_GETFONT, 0, 0));
-        if (faceOf(font) != L"Microsoft Sans Serif")
-            GTEST_SKIP() << "no Microsoft Sans Serif here; the captions are drawn in " << platform::toUtf8(faceOf(font));
-        SCOPED_TRACE(platform::toUtf8(caption));
+        SCOPED_TRACE(platform::toUtf8(caption) + " in " + platform::toUtf8(faceOf(font)));
         const Pixels shown = shownPixels(button->handle());
         const std::uint32_t text = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
         const std::uint32_t textRgb = (text & 0xFF) << 16 | (text & 0xFF00) | (text >> 16 & 0xFF);
