@@ -148,6 +148,10 @@ void startTouchingFinish(const Grid& g, MazeFacts& facts)
 // neighbours its predecessor has looked at.
 void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 {
+    // With nowhere to start or to finish, a flood from every start pixel
+    // (in noise, every floor pixel) would find nothing.
+    if (!g.hasFreeStart() || !g.hasFreeFinish())
+        return;
     std::vector<std::uint32_t> frontier;
     std::vector<std::uint32_t> next;
     g.forEachFreeStart([&](std::size_t i) {
@@ -205,7 +209,7 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 // a squeeze somewhere.
 void cornerSqueezes(const Grid& g, MazeFacts& facts)
 {
-    if (!g.hasCornerSqueeze()) {
+    if (!g.hasFreeStart() || !g.hasCornerSqueeze()) {
         facts.reachableWithoutCorners = facts.reachable;
         return;
     }
@@ -302,6 +306,10 @@ std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>
 // each side finds the gaps in the border they go through.
 void outsideReach(Grid& g, MazeFacts& facts)
 {
+    // Without a start and a finish to stand on there is no way round, and a
+    // flood from the edge would cover the whole picture to find that out.
+    if (!g.hasFreeStart() || !g.hasFreeFinish())
+        return;
     const auto edge = [&](const auto& visit) {
         for (std::int32_t x = 0; x < g.width(); ++x) {
             visit(g.index(x, 0));
