@@ -52,6 +52,8 @@ public:
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
     std::size_t size() const { return cells_.size(); }
+    // Cells from one row to the next, the ring included.
+    std::size_t stride() const { return stride_; }
 
     std::size_t index(std::int32_t x, std::int32_t y) const
     {

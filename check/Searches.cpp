@@ -82,42 +82,89 @@ void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached, std::uint8
 // floor.
 constexpr int shortWayRound = 8;
 
-// Whether `to` can be reached from `from` in at most shortWayRound steps
-// that are no corner squeezes. Searches only the square around `from`
-// that such steps can reach, in coordinates of that square, with no memory
-// beyond the stack: a maze can hold a squeeze at every other pixel.
-bool hasShortWayRound(const Grid& g, std::size_t from, std::size_t to)
-{
-    constexpr int side = 2 * shortWayRound + 1;
-    struct Cell {
-        std::uint32_t index;
-        std::int8_t x;
-        std::int8_t y;
-    };
-    std::array<std::uint8_t, side * side> seen{};
-    std::array<Cell, side * side> queue;
-    std::size_t head = 0;
-    std::size_t tail = 0;
-    queue[tail++] = {std::uint32_t(from), shortWayRound, shortWayRound};
-    seen[std::size_t(shortWayRound * side + shortWayRound)] = 1;
-    // Breadth first, one ring of steps after the other.
-    for (int steps = 0; steps < shortWayRound && head < tail; ++steps) {
-        for (const std::size_t end = tail; head < end; ++head) {
-            const Cell c = queue[head];
-            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
-                const std::size_t n = g.neighbour(c.index, k);
-                if (g.isBlocked(n) || (isDiagonal(k) && g.isCornerSqueeze(c.index, k)))
-                    continue;
-                if (n == to)
-                    return true;
-                const int x = c.x + neighbourSteps[k][0];
-                const int y = c.y + neighbourSteps[k][1];
-                if (x < 0 || y < 0 || x >= side || y >= side || seen[std::size_t(y * side + x)])
-                    continue;
-                seen[std::size_t(y * side + x)] = 1;
-                queue[tail++] = {std::uint32_t(n), std::int8_t(x), std::int8_t(y)};
+// One bit per cell of the grid, set where a search may step, with a margin
+// of blocked cells around the ring so that any square of shortWayRound
+// around a pixel can be read without bounds checks.
+class OpenBits {
+public:
+    static constexpr std::size_t margin = 64;
+    static constexpr int side = 2 * shortWayRound + 1;
+    static_assert(side <= 32 && shortWayRound < int(margin));
+
+    explicit OpenBits(const Grid& g)
+        : stride_(g.stride()), rows_(g.size() / stride_), words_((stride_ + 2 * margin + 63) / 64),
+          bits_(words_ * (rows_ + 2 * margin), 0)
+    {
+        for (std::size_t y = 0; y < rows_; ++y) {
+            std::uint64_t* row = bits_.data() + (y + margin) * words_;
+            for (std::size_t x = 0; x < stride_; ++x) {
+                const std::size_t b = x + margin;
+                row[b / 64] |= std::uint64_t(!g.isBlocked(y * stride_ + x)) << (b % 64);
             }
         }
+    }
+
+    // The `side` cells of the grid's row y from column x on, bit 0 the
+    // first; x and y may lie up to the margin before the grid.
+    std::uint32_t window(std::ptrdiff_t x, std::ptrdiff_t y) const
+    {
+        const std::size_t b = std::size_t(x + std::ptrdiff_t(margin));
+        const std::uint64_t* row = bits_.data() + std::size_t(y + std::ptrdiff_t(margin)) * words_;
+        const unsigned shift = b % 64;
+        std::uint64_t w = row[b / 64] >> shift;
+        if (shift != 0)
+            w |= row[b / 64 + 1] << (64 - shift);
+        return std::uint32_t(w) & ((1u << side) - 1);
+    }
+
+    std::size_t stride() const { return stride_; }
+
+private:
+    std::size_t stride_;
+    std::size_t rows_;
+    std::size_t words_;
+    LargeArray<std::uint64_t> bits_;
+};
+
+// Whether `to`, a diagonal neighbour of `from`, can be reached from it in
+// at most shortWayRound steps that are no corner squeezes. Breadth first
+// over the square such steps can reach, a row of the square a word, so
+// that each ring of steps takes a few operations per row: a maze can hold a
+// squeeze at every other pixel.
+bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
+{
+    constexpr int side = OpenBits::side;
+    constexpr int c = shortWayRound;
+    const std::size_t stride = open.stride();
+    const std::ptrdiff_t fx = std::ptrdiff_t(from % stride);
+    const std::ptrdiff_t fy = std::ptrdiff_t(from / stride);
+    const int toRow = c + int(std::ptrdiff_t(to / stride) - fy);
+    const std::uint32_t toBit = 1u << (c + int(std::ptrdiff_t(to % stride) - fx));
+    // Rows 1 to side of the square, with an empty row either side.
+    std::array<std::uint32_t, side + 2> o{};
+    std::array<std::uint32_t, side + 2> reached{};
+    std::array<std::uint32_t, side + 2> next{};
+    for (int r = 0; r < side; ++r)
+        o[std::size_t(r + 1)] = open.window(fx - c, fy - c + r);
+    reached[std::size_t(c + 1)] = 1u << c;
+    for (int steps = 1; steps <= shortWayRound; ++steps) {
+        // Only the rows within `steps` of the middle can change.
+        for (int r = c + 1 - steps; r <= c + 1 + steps; ++r) {
+            const std::size_t u = std::size_t(r);
+            const std::uint32_t a = reached[u];
+            const std::uint32_t up = reached[u - 1];
+            const std::uint32_t down = reached[u + 1];
+            // A diagonal step is no squeeze when one of the two pixels it
+            // passes between is open.
+            const std::uint32_t n = a | a << 1 | a >> 1 | up | down | ((up << 1) & (o[u - 1] | o[u] << 1))
+                                    | ((up >> 1) & (o[u - 1] | o[u] >> 1)) | ((down << 1) & (o[u + 1] | o[u] << 1))
+                                    | ((down >> 1) & (o[u + 1] | o[u] >> 1));
+            next[u] = n & o[u];
+        }
+        for (int r = c + 1 - steps; r <= c + 1 + steps; ++r)
+            reached[std::size_t(r)] = next[std::size_t(r)];
+        if (reached[std::size_t(toRow + 1)] & toBit)
+            return true;
     }
     return false;
 }
@@ -252,11 +299,12 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     // Each squeeze is met from both its pixels once both regions are
     // labelled; it is counted from its upper pixel.
     FirstCells leaks;
+    const OpenBits open(g);
     for (std::size_t q = 0; q < squeezes.size(); ++q) {
         const auto [from, to] = squeezes[q];
         if (region[to] == 0)
             label(to);
-        if (from < to && (region[from] != region[to] || !hasShortWayRound(g, from, to)))
+        if (from < to && (region[from] != region[to] || !hasShortWayRound(open, from, to)))
             leaks.add(from);
     }
     facts.cornerLeaks = leaks.places(g);
