@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -169,6 +170,21 @@ bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
     return false;
 }
 
+// Of the eight neighbours, as bits in the order of neighbourSteps with a
+// bit set where the neighbour is open, the diagonals whose two straight
+// neighbours on either side are both blocked: inside the picture, where
+// only wall blocks, those are the corner squeezes.
+constexpr std::uint32_t squeezesAmong(std::uint32_t open)
+{
+    constexpr std::size_t up = stepIndex(0, -1);
+    constexpr std::size_t left = stepIndex(-1, 0);
+    constexpr std::size_t right = stepIndex(1, 0);
+    constexpr std::size_t down = stepIndex(0, 1);
+    const auto shut = [open](std::size_t k) { return (~open >> k) & 1; };
+    return (shut(up) & shut(left)) << stepIndex(-1, -1) | (shut(up) & shut(right)) << stepIndex(1, -1)
+           | (shut(down) & shut(left)) << stepIndex(-1, 1) | (shut(down) & shut(right)) << stepIndex(1, 1);
+}
+
 } // namespace
 
 // Start pixels beside finish pixels.
@@ -273,11 +289,16 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
             const std::size_t i = stack.back();
             stack.pop_back();
             finish = finish || g.isFinish(i);
-            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+            // The eight neighbours read once, as bits: in noise each test
+            // of one would be a guess the processor gets wrong half the time.
+            std::uint32_t open = 0;
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k)
+                open |= std::uint32_t(!g.isBlocked(g.neighbour(i, k))) << k;
+            const std::uint32_t squeeze = open & squeezesAmong(open);
+            for (std::uint32_t left = open; left != 0; left &= left - 1) {
+                const std::size_t k = std::size_t(std::countr_zero(left));
                 const std::size_t n = g.neighbour(i, k);
-                if (g.isBlocked(n))
-                    continue;
-                if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
+                if (squeeze >> k & 1) {
                     // Seen from below, a squeeze is only worth keeping as a
                     // way into a region not labelled yet.
                     if (i < n || region[n] == 0)
