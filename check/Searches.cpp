@@ -281,6 +281,9 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     std::vector<std::uint32_t> stack;
     // Squeezes met while labelling, as (from, to), to be followed later.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> squeezes;
+    // Noise holds about one for every eight pixels; reserved, the pages are
+    // only taken as they are written, and never copied as the list grows.
+    squeezes.reserve(g.size() / 8);
     const auto label = [&](std::size_t seed) {
         bool finish = false;
         region[seed] = ++regions;
