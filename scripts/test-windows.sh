@@ -67,8 +67,13 @@ tests_under_wine() {
     WINEPREFIX="$prefix" wine cmd /c exit </dev/null >/dev/null 2>&1
     # A failed test is not run again: where Wine fails to start one of our
     # programs, the tests start it once more themselves and say so.
-    WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    # The Wine desktop starts with the first program that makes a window;
+    # tests that start side by side before it stands can find no window
+    # handle. One window test run alone starts it first.
+    WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+        wine "$1/bin/win32_window_tests.exe" --gtest_filter=WindowTest.StartsReadyWithAnEmptyMaze \
+            </dev/null >/dev/null 2>&1 || true
+        ctest --test-dir "$1" --output-on-failure -j "$2"' sh "$build" "$jobs"
     WINEPREFIX="$prefix" wineserver -k || true
 }
 
