@@ -114,4 +114,41 @@ Identity identify(const std::string& a, const std::string& b)
     return identity;
 }
 
+namespace {
+
+// A name as the file system takes it: a part of a path loses its trailing
+// dots and spaces ("r8.bmp. " is r8.bmp), "." and ".." excepted.
+std::wstring asTaken(const fs::path& path)
+{
+    std::wstring taken;
+    for (const fs::path& part : path) {
+        std::wstring p = part.wstring();
+        if (p != L"." && p != L"..") {
+            while (!p.empty() && (p.back() == L'.' || p.back() == L' '))
+                p.pop_back();
+        }
+        if (!taken.empty() && taken.back() != L'\\' && taken.back() != L'/')
+            taken += L'\\';
+        taken += p;
+    }
+    return taken;
+}
+
+} // namespace
+
+bool sameName(const fs::path& a, const fs::path& b)
+{
+    // Letters compared as the file system does, one by one, in either case.
+    const std::wstring takenA = asTaken(a);
+    const std::wstring takenB = asTaken(b);
+    return CompareStringOrdinal(takenA.data(), int(takenA.size()), takenB.data(), int(takenB.size()), TRUE)
+           == CSTR_EQUAL;
+}
+
+bool namesStandardOutput(const std::string&)
+{
+    // No name for it but CON, which is the console, not standard output.
+    return false;
+}
+
 } // namespace tools::os
