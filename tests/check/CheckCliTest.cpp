@@ -599,13 +599,15 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
     full.output = "/dev/full";
     ProcessOptions closed;
     closed.outputClosed = true;
+    ProcessOptions disconnected;
+    disconnected.outputDisconnected = true;
     struct Output {
         ProcessOptions options;
         std::string cause;
     };
 #ifdef _WIN32
-    // The C runtime's word for a pipe without a reader varies.
-    std::vector<Output> outputs = {{closed, ""}};
+    // A pipe without a reader in the same words as elsewhere.
+    std::vector<Output> outputs = {{closed, "Broken pipe"}, {disconnected, "Broken pipe"}};
 #else
     std::vector<Output> outputs = {{closed, "Broken pipe"}, {full, "No space left on device"}};
 #endif
