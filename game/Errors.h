@@ -83,6 +83,9 @@ std::string cannotOpenDisplay(std::string_view display);
 // for another reason than the display.
 std::string platformPluginMissing(std::string_view plugin);
 std::string platformPluginFailed(std::string_view plugin);
+// The display went away while the game ran (the server ended, the window
+// killed through it): the game ends, as its player would have closed it.
+inline constexpr std::string_view displayLost = "trulimek: the connection to the display was lost";
 
 std::string unknownExtension(std::string_view extension);
 std::string cannotOpen(std::string_view fullPath);

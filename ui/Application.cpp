@@ -162,6 +162,26 @@ void keepDBusFromStartingABus()
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// Once the window runs: Qt's X plugin, finding its connection to the display
+// broken, says so and ends the program with status 1 from inside the event
+// loop. Nothing is lost with the display (the game keeps no files open and
+// nothing to save), and no longer being shown is how a game ends: one line
+// of ours and status 0, before Qt's exit runs destructors under a window
+// system that is gone.
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", std::string(messages::displayLost).c_str());
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    if (startUpLog.previous)
+        startUpLog.previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 } // namespace
 
 QtStartUp::QtStartUp()
@@ -174,7 +194,7 @@ QtStartUp::QtStartUp()
 void QtStartUp::started()
 {
     restoreTemporaryFolder();
-    qInstallMessageHandler(startUpLog.previous);
+    qInstallMessageHandler(watchForLostDisplay);
     for (const std::string& message : startUpLog.held)
         std::fprintf(stderr, "%s\n", message.c_str());
     startUpLog.held.clear();

@@ -49,6 +49,15 @@ protected:
     fs::path dir_;
 };
 
+std::vector<std::string> folderContents(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Black walls, a lime start on the left, a red finish on the right, a wall
 // between them with a gap at the bottom.
 Picture goodMaze()
@@ -229,7 +238,28 @@ TEST_F(Checker, UsageErrorsEndWith64)
         {{"--route", "x.png", good}, "--route x.png: the picture is written as BMP; give a name ending in .bmp"},
         {{"--decoded", "y.JPG", good}, "--decoded y.JPG: the picture is written as BMP; give a name ending in .bmp"},
         {{"--route", "z.gif", good}, "--route z.gif: the picture is written as BMP; give a name ending in .bmp"},
+        // Given twice: which one was meant is not for the checker to guess.
+        {{"--route", r, "--route", r + "2", good}, "--route was given more than once"},
+        {{"--decoded", r, good, "--decoded", r}, "--decoded was given more than once"},
+        {{"--json", good, "--json"}, "--json was given more than once"},
+        // The file name left out: the next option is not taken for it.
+        {{"--route", "--json", good}, "--route needs a file name, not --json"},
+        {{"--decoded", "--route", r, good}, "--decoded needs a file name, not --route"},
     };
+    std::vector<std::pair<std::vector<std::string>, std::string>> more;
+#ifndef _WIN32
+    // Standard output under its other names is refused as '-' is.
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/../dev/stdout"})
+        more.push_back({{"--route", name, good},
+                        "--route " + name + ": a picture cannot be written to standard output; give a file name"});
+#endif
+    for (const auto& [args, line] : more) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ProcessResult result = run(args);
+        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.err, "trulimek-check: " + line + "\ntry 'trulimek-check --help'\n");
+        EXPECT_TRUE(result.out.empty());
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const ProcessResult result = run(c.args);
@@ -367,6 +397,47 @@ TEST_F(Checker, RefusesToWriteOverItsInput)
     EXPECT_EQ(readFile(other), "old");
 }
 
+// Two names the file system takes as one are one output: on Windows names
+// that differ in case or in trailing dots and spaces, before either exists.
+// Elsewhere they are two files, and both are written.
+TEST_F(Checker, OutputsTheFileSystemTakesAsOne)
+{
+    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string first = (dir_ / "r8.bmp").string();
+    for (const std::string second : {"R8.BMP", "r8.bmp.", "r8.bmp ", "R8.bmp. ."}) {
+        const std::string other = (dir_ / second).string();
+        SCOPED_TRACE(other);
+        const ProcessResult r = run({"--route", first, "--decoded", other, maze});
+#ifdef _WIN32
+        EXPECT_EQ(r.status, 64);
+        EXPECT_NE(r.err.find("--route " + first + " and --decoded " + other + " are the same file"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(folderContents(dir_), std::vector<std::string>{"good.bmp"});
+#else
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(first));
+        EXPECT_TRUE(fs::exists(other));
+        fs::remove(first);
+        fs::remove(other);
+#endif
+    }
+}
+
+#ifndef _WIN32
+// Standard output sent to a file: that file under its own name is standard
+// output too.
+TEST_F(Checker, RefusesTheFileStandardOutputGoesTo)
+{
+    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    ProcessOptions toFile;
+    toFile.output = dir_ / "report.txt";
+    const ProcessResult r = run({"--decoded", toFile.output.string(), maze}, toFile);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("a picture cannot be written to standard output"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(toFile.output), "");
+}
+#endif
+
 TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
 {
     const Picture original = goodMaze();
@@ -405,15 +476,6 @@ TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
     const ProcessResult failed = run({"--route", unwritable, maze});
     EXPECT_EQ(failed.status, 2);
     EXPECT_NE(failed.err.find("cannot write"), std::string::npos);
-}
-
-std::vector<std::string> folderContents(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // An output is replaced whole or not at all, with the cause of a failure.
@@ -537,13 +599,15 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
     full.output = "/dev/full";
     ProcessOptions closed;
     closed.outputClosed = true;
+    ProcessOptions disconnected;
+    disconnected.outputDisconnected = true;
     struct Output {
         ProcessOptions options;
         std::string cause;
     };
 #ifdef _WIN32
-    // The C runtime's word for a pipe without a reader varies.
-    std::vector<Output> outputs = {{closed, ""}};
+    // A pipe without a reader in the same words as elsewhere.
+    std::vector<Output> outputs = {{closed, "Broken pipe"}, {disconnected, "Broken pipe"}};
 #else
     std::vector<Output> outputs = {{closed, "Broken pipe"}, {full, "No space left on device"}};
 #endif

@@ -44,6 +44,10 @@ struct ProcessOptions {
     std::filesystem::path output; // empty: standard output is captured
     // Standard output a pipe whose reading end is already closed.
     bool outputClosed = false;
+    // Windows: standard output a named pipe its server has disconnected, so
+    // that a write fails as it does into a pipe whose reader has gone under
+    // Wine. Elsewhere the same as outputClosed.
+    bool outputDisconnected = false;
 };
 
 inline std::string readFile(const std::filesystem::path& path)
@@ -125,7 +129,17 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
         line += (line.empty() ? L"" : L" ") + d::quoted(platform::toWide(a));
     HANDLE in = d::inheritable(options.input, GENERIC_READ, OPEN_EXISTING);
     HANDLE out = INVALID_HANDLE_VALUE;
-    if (options.outputClosed) {
+    if (options.outputDisconnected) {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        const std::wstring name = L"\\\\.\\pipe\\" + scratch.filename().wstring();
+        HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+        out = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &sa, OPEN_EXISTING, 0, nullptr);
+        if (server != INVALID_HANDLE_VALUE) {
+            ConnectNamedPipe(server, nullptr);
+            DisconnectNamedPipe(server);
+            CloseHandle(server);
+        }
+    } else if (options.outputClosed) {
         // A pipe whose reading end is already closed.
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         HANDLE reading = nullptr;
@@ -168,7 +182,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
             r.status = static_cast<int>(code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-        if (options.output.empty() && !options.outputClosed)
+        if (options.output.empty() && !options.outputClosed && !options.outputDisconnected)
             r.out = readFile(outFile);
         r.err = readFile(errFile);
         d::toText(r.out);
@@ -217,7 +231,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (options.outputClosed)
+    if (options.outputClosed || options.outputDisconnected)
         ::close(std::exchange(outPipe[0], -1));
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
@@ -269,15 +283,16 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
 }
 #endif
 
-// A tool's one line on standard error when its standard output failed. On
-// Windows the cause is in the system's own words, so only its start is known.
+// A tool's one line on standard error when its standard output failed. A
+// cause left empty is Windows' own words, in its version and language: then
+// only that some cause is given.
 inline void expectStandardOutputFailure(const std::string& err, const std::string& program, const std::string& cause)
 {
     const std::string said = program + ": cannot write standard output: " + cause;
-#ifdef _WIN32
+    if (!cause.empty()) {
+        EXPECT_EQ(err, said + "\n");
+        return;
+    }
     EXPECT_EQ(err.substr(0, said.size()), said);
     EXPECT_GT(err.size(), said.size() + 1);
-#else
-    EXPECT_EQ(err, said + "\n");
-#endif
 }

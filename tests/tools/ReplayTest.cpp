@@ -158,8 +158,10 @@ TEST_F(Replay, StandardOutputThatCannotBeWritten)
         std::string cause;
     };
 #ifdef _WIN32
-    // The C runtime's word for a pipe without a reader varies.
-    std::vector<Case> cases = {{{"maze.bmp"}, closed, 2, ""}};
+    // A pipe without a reader in the same words as elsewhere.
+    ProcessOptions disconnected;
+    disconnected.outputDisconnected = true;
+    std::vector<Case> cases = {{{"maze.bmp"}, closed, 2, "Broken pipe"}, {{"maze.bmp"}, disconnected, 2, "Broken pipe"}};
 #else
     std::vector<Case> cases = {
         {{"maze.bmp"}, closed, 2, "Broken pipe"},

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,6 +70,78 @@ TEST(SafeFile, ReplacesWholeOrLeavesTheOldFile)
     EXPECT_EQ(contents(folder), std::vector<fs::path>{"route.bmp"});
     fs::remove_all(folder);
 }
+
+#ifndef _WIN32
+// Ended by a signal halfway through (Ctrl+C, kill, a closed terminal), the
+// program leaves the old file as it was and no part of the new one; a signal
+// it was started with ignored stays ignored, and the write goes on.
+TEST(SafeFile, AnEndingSignalLeavesNoPartOfTheNewFile)
+{
+    const fs::path folder = scratchFolder("trulimek-safefile");
+    const fs::path target = folder / "route.bmp";
+    for (const bool ignored : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : ""));
+            std::ofstream(target, std::ios::binary) << "old";
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (ignored)
+                    std::signal(signal, SIG_IGN);
+                try {
+                    tools::writeFileSafely(target.string(), [&](const tools::ByteSink& put) {
+                        put(reinterpret_cast<const std::uint8_t*>("half"), 4);
+                        ::kill(::getpid(), signal);
+                        put(reinterpret_cast<const std::uint8_t*>(" and the rest"), 13);
+                    });
+                } catch (...) {
+                    ::_exit(3);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (ignored) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                EXPECT_EQ(readFile(target), "half and the rest");
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                EXPECT_EQ(readFile(target), "old");
+            }
+            EXPECT_EQ(contents(folder), std::vector<fs::path>{"route.bmp"});
+        }
+    }
+    // Once written, the signals are as they were.
+    writeText(target.string(), "new");
+    struct sigaction now {};
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+    fs::remove_all(folder);
+}
+
+// A deleted file still open has a name under /proc that leads to no folder:
+// nothing is written, and no file named after the link's text appears.
+TEST(SafeFile, ADeletedFileIsNoPlaceToWrite)
+{
+    const fs::path folder = scratchFolder("trulimek-safefile");
+    const fs::path deleted = folder / "g.bmp";
+    const int fd = ::open(deleted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::unlink(deleted.c_str()), 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    try {
+        writeText(name, "new");
+        ADD_FAILURE() << "written";
+    } catch (const tools::WriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + name + ": the file it names is in no folder (deleted?)");
+    }
+    EXPECT_TRUE(contents(folder).empty());
+    ::close(fd);
+    fs::remove_all(folder);
+}
+#endif
 
 #ifdef _WIN32
 // A name from a one-byte code page is not written under the name its lossy

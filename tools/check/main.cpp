@@ -83,8 +83,15 @@ std::string checkedOutputName(std::string_view option, std::string_view name)
 {
     if (name.empty())
         throw UsageError{std::string(option) + " was given an empty file name"};
-    if (name == "-")
-        throw UsageError{std::string(option) + " -: a picture cannot be written to standard output; give a file name"};
+    // The reports go to standard output: a picture there would be mixed
+    // into them, under whatever name standard output is given.
+    if (name == "-" || tools::namesStandardOutput(std::string(name)))
+        throw UsageError{std::string(option) + " " + std::string(name)
+                         + ": a picture cannot be written to standard output; give a file name"};
+    // Most likely the file name was left out and the next option taken for
+    // it; a file so named can still be given as ./-name.
+    if (name.starts_with("-"))
+        throw UsageError{std::string(option) + " needs a file name, not " + std::string(name)};
     // The bytes are a BMP's whatever the name: a PNG name would mislead
     // every program that opens it.
     if (namesOtherPicture(name))
@@ -128,7 +135,9 @@ Options parse(const std::vector<std::string>& argv)
     optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const auto value = [&](std::string_view name) {
+        const auto value = [&](std::string_view name, const std::optional<std::string>& given) {
+            if (given)
+                throw UsageError{std::string(name) + " was given more than once"};
             if (i + 1 >= argc)
                 throw UsageError{std::string(name) + " needs a file name"};
             return checkedOutputName(name, argv[++i]);
@@ -137,12 +146,14 @@ Options parse(const std::vector<std::string>& argv)
             o.files.push_back(checkedFileName(arg));
         else if (arg == "--")
             optionsEnd = true;
+        else if (arg == "--json" && o.json)
+            throw UsageError{"--json was given more than once"};
         else if (arg == "--json")
             o.json = true;
         else if (arg == "--route")
-            o.route = value(arg);
+            o.route = value(arg, o.route);
         else if (arg == "--decoded")
-            o.decoded = value(arg);
+            o.decoded = value(arg, o.decoded);
         else
             throw UsageError{"unknown option " + std::string(arg)};
     }

@@ -59,7 +59,12 @@ bool sameFile(const std::string& a, const std::string& b)
         return identity.same;
     if (identity.hasA != identity.hasB)
         return false;
-    return resolved(*pathA) == resolved(*pathB);
+    return os::sameName(resolved(*pathA), resolved(*pathB));
+}
+
+bool namesStandardOutput(const std::string& fileName)
+{
+    return os::pathOf(fileName) && os::namesStandardOutput(fileName);
 }
 
 } // namespace tools

@@ -28,4 +28,8 @@ void writeFileSafely(const std::string& fileName, const std::function<void(const
 // otherwise the same path once the links and dots in them are resolved.
 bool sameFile(const std::string& a, const std::string& b);
 
+// Whether a name leads to this process's standard output: /dev/stdout and
+// the names of its descriptor, or the very file or pipe it writes to.
+bool namesStandardOutput(const std::string& fileName);
+
 } // namespace tools

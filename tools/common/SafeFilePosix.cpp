@@ -1,7 +1,10 @@
 #include "SafeFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,44 @@ void writeAll(int fd, const std::string& fileName, const std::uint8_t* bytes, st
     }
 }
 
+// The signals that end a program from the terminal or the system (Ctrl+C,
+// kill, a closed terminal): while a new file is being written they remove
+// it first, so no part of it is left beside the target.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The new file being written, for the signal handler; one at a time.
+std::atomic<const char*> pendingFile{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+extern "C" void removePendingFileAndEnd(int signal)
+{
+    if (const char* path = pendingFile.exchange(nullptr))
+        ::unlink(path);
+    // The handler was reset to the default: once this returns, the signal
+    // ends the program as it would have.
+    ::raise(signal);
+}
+
+// Holds the ending signals back for as long as it lives, so that the new
+// file and the handler that removes it come and go together.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : endingSignals)
+            sigaddset(&set, s);
+        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 class TemporaryFile {
 public:
     TemporaryFile(const fs::path& target, const std::string& fileName) : fileName_(fileName)
@@ -41,17 +82,21 @@ public:
         std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
+        const SignalsHeld held;
         fd_ = ::mkstemp(name.data());
         if (fd_ < 0)
             fail(fileName_, errno);
         path_ = name.data();
+        removeOnSignals();
     }
     ~TemporaryFile()
     {
+        const SignalsHeld held;
         if (fd_ >= 0)
             ::close(fd_);
         if (!path_.empty())
             ::unlink(path_.c_str());
+        keepOnSignals();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -82,12 +127,42 @@ public:
         fd_ = -1;
         if (::close(fd) != 0)
             fail(fileName_, errno);
+        const SignalsHeld held;
         if (::rename(path_.c_str(), target.c_str()) != 0)
             fail(fileName_, errno);
         path_.clear();
+        keepOnSignals();
     }
 
 private:
+    // A signal the program was started with ignored (nohup, a background
+    // job) stays ignored.
+    void removeOnSignals()
+    {
+        pendingFile.store(path_.c_str());
+        struct sigaction remove {};
+        remove.sa_handler = removePendingFileAndEnd;
+        remove.sa_flags = SA_RESETHAND;
+        sigemptyset(&remove.sa_mask);
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
+            ::sigaction(endingSignals[i], nullptr, &previous_[i]);
+            if (previous_[i].sa_handler != SIG_IGN)
+                ::sigaction(endingSignals[i], &remove, nullptr);
+        }
+        handling_ = true;
+    }
+    void keepOnSignals()
+    {
+        if (!handling_)
+            return;
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+            ::sigaction(endingSignals[i], &previous_[i], nullptr);
+        pendingFile.store(nullptr);
+        handling_ = false;
+    }
+
+    struct sigaction previous_[std::size(endingSignals)] {};
+    bool handling_ = false;
     std::string fileName_;
     std::string path_;
     int fd_ = -1;
@@ -119,6 +194,16 @@ bool writeIfDevice(const std::string& fileName, const std::function<void(const B
 void writeBesideAndRename(const fs::path& target, const std::string& fileName,
                           const std::function<void(const ByteSink&)>& produce)
 {
+    // A name that leads to an existing file must lead to it through a
+    // folder, where the new file can take its place: not a deleted file
+    // still open (/proc/self/fd/7), whose link names no file at all.
+    struct stat named {};
+    if (::stat(fileName.c_str(), &named) == 0) {
+        struct stat found {};
+        if (named.st_nlink == 0 || ::stat(target.c_str(), &found) != 0 || found.st_dev != named.st_dev
+            || found.st_ino != named.st_ino)
+            throw WriteError("cannot write " + fileName + ": the file it names is in no folder (deleted?)");
+    }
     TemporaryFile file(target, fileName);
     file.setMode(target);
     produce([&](const std::uint8_t* bytes, std::size_t count) { file.write(bytes, count); });
@@ -135,6 +220,28 @@ Identity identify(const std::string& a, const std::string& b)
     identity.hasB = ::stat(b.c_str(), &sb) == 0;
     identity.same = identity.hasA && identity.hasB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return identity;
+}
+
+bool sameName(const fs::path& a, const fs::path& b)
+{
+    return a == b;
+}
+
+bool namesStandardOutput(const std::string& fileName)
+{
+    const fs::path name = fs::path(fileName).lexically_normal();
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/1";
+    for (const std::string_view other : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+        if (name == other)
+            return true;
+    if (name == own)
+        return true;
+    // The file or pipe itself, by another name; a terminal or /dev/null
+    // may be written to by both.
+    struct stat out {};
+    struct stat named {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode))
+           && ::stat(fileName.c_str(), &named) == 0 && named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
 } // namespace tools::os

@@ -36,4 +36,13 @@ struct Identity {
 };
 Identity identify(const std::string& a, const std::string& b);
 
+// Whether two names of files that do not exist yet would be one file: the
+// same path on a system that tells names apart by every byte; where the
+// file system folds case and drops trailing dots and spaces, the same path
+// once they are folded and dropped.
+bool sameName(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The system's part of tools::namesStandardOutput.
+bool namesStandardOutput(const std::string& fileName);
+
 } // namespace tools::os

@@ -34,6 +34,13 @@ long long writeSome(const char* bytes, std::size_t count)
 #endif
 }
 
+#ifdef _WIN32
+bool isBrokenPipe(unsigned long error)
+{
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+#endif
+
 } // namespace
 
 StandardOutput::StandardOutput()
@@ -78,8 +85,11 @@ bool StandardOutput::flush()
         else if (n == 0)
             error_ = EIO;
 #ifdef _WIN32
-        // Windows' C library calls a pipe with no reader an invalid argument.
-        if (error_ == EINVAL && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+        // Windows' C library calls a pipe with no reader an invalid argument;
+        // the system's own error, which it keeps, says which it was. A pipe
+        // whose other end has gone is ERROR_PIPE_NOT_CONNECTED (so under
+        // Wine a Unix pipe whose reader has ended).
+        if (error_ == EINVAL && isBrokenPipe(_doserrno))
             error_ = EPIPE;
 #endif
     }
