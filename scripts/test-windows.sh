@@ -67,12 +67,15 @@ tests_under_wine() {
     WINEPREFIX="$prefix" wine cmd /c exit </dev/null >/dev/null 2>&1
     # A failed test is not run again: where Wine fails to start one of our
     # programs, the tests start it once more themselves and say so.
-    # The Wine desktop starts with the first program that makes a window;
-    # tests that start side by side before it stands can find no window
-    # handle. One window test run alone starts it first.
+    # The Wine desktop starts with the first program that makes a window and
+    # goes with the last; window tests that start side by side while it
+    # comes or goes can find no window handle. It stands for the whole run.
     WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-        wine "$1/bin/win32_window_tests.exe" --gtest_filter=WindowTest.StartsReadyWithAnEmptyMaze \
-            </dev/null >/dev/null 2>&1 || true
+        wine explorer /desktop=Default,1280x1024 </dev/null >/dev/null 2>&1 &
+        for _ in $(seq 100); do
+            xdotool search --name "Wine desktop" >/dev/null 2>&1 && break
+            sleep 0.2
+        done
         ctest --test-dir "$1" --output-on-failure -j "$2"' sh "$build" "$jobs"
     WINEPREFIX="$prefix" wineserver -k || true
 }
