@@ -100,7 +100,7 @@ Geometry geometryOf(const Params& p)
         if (p.corridor < 2 || p.wall < 2)
             refuse("the diagonal layout needs corridors and walls at least 2 pixels across: 1 pixel across a "
                    "diagonal is pixels touching at their corners only, which the pointer slips between");
-        if (p.pixels)
+        if (!p.cells)
             refuse("the diagonal layout takes its size in cells");
     }
     if (ranged && (p.pixels || p.layout == Layout::diagonal || !p.cells))
