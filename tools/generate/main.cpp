@@ -7,6 +7,7 @@
 #include "generate/Generate.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdint>
 #include <iostream>
 #include <new>
@@ -128,6 +129,15 @@ bool endsWithBmp(std::string_view name)
     return tail == ".bmp";
 }
 
+// A device or a pipe (/dev/null, /dev/full) is written to as it is, whatever its name.
+bool isDevice(const std::string& name)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::status(name, ec).type();
+    return !ec && (type == std::filesystem::file_type::character || type == std::filesystem::file_type::fifo
+                   || type == std::filesystem::file_type::block);
+}
+
 Options parse(int argc, char** argv)
 {
     Options o;
@@ -221,7 +231,7 @@ Options parse(int argc, char** argv)
         throw UsageError{"an empty file name was given"};
     if (o.out == "-")
         throw UsageError{"'-': a maze cannot be written to standard output; give a file name"};
-    if (!endsWithBmp(o.out))
+    if (!endsWithBmp(o.out) && !isDevice(o.out))
         throw UsageError{o.out + ": the name must end in .bmp, the one kind of file the game opens as a maze"};
     try {
         generate::pictureSize(p);
