@@ -22,7 +22,7 @@ set(top trulimek-${VERSION}-win64)
 file(GLOB samples RELATIVE ${SOURCE_DIR}/mazes ${SOURCE_DIR}/mazes/*.bmp)
 list(TRANSFORM samples PREPEND ${top}/mazes/)
 set(expected ${top}/LICENSE.txt ${top}/README.md ${samples}
-    ${top}/trulimek-check.exe ${top}/trulimek-replay.exe ${top}/trulimek.exe)
+    ${top}/trulimek-check.exe ${top}/trulimek-generate.exe ${top}/trulimek-replay.exe ${top}/trulimek.exe)
 list(SORT expected)
 if(NOT entries STREQUAL expected)
     message(FATAL_ERROR "the ZIP holds\n  ${entries}\nnot\n  ${expected}")
@@ -31,7 +31,7 @@ endif()
 # Only DLLs every Windows has: no C++ runtime, no libgcc, no winpthread.
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${SCRATCH}/unpacked)
 set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll)
-foreach(program trulimek trulimek-check trulimek-replay)
+foreach(program trulimek trulimek-check trulimek-generate trulimek-replay)
     execute_process(COMMAND ${OBJDUMP} -p ${SCRATCH}/unpacked/${top}/${program}.exe
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
