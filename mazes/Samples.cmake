@@ -11,6 +11,7 @@ function(sample name)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "${name}: trulimek-generate failed (${rc}): ${err}")
     endif()
+    string(STRIP "${out}" out)
     message(STATUS "${out}")
 endfunction()
 

@@ -30,7 +30,12 @@ protected:
         return runProcess(argv, options);
     }
 
-    std::string path(const std::string& name) const { return (dir_ / fs::path(std::u8string(name.begin(), name.end()))).string(); }
+    // A UTF-8 name inside the scratch folder, as the programs take names.
+    std::string path(const std::string& name) const
+    {
+        const std::u8string full = (dir_ / fs::path(std::u8string(name.begin(), name.end()))).u8string();
+        return std::string(full.begin(), full.end());
+    }
 
     std::vector<std::string> contents() const
     {
