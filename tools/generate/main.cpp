@@ -5,6 +5,9 @@
 #include "StandardOutput.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
+#ifdef _WIN32
+#include "game/platform/WideText.h"
+#endif
 
 #include <charconv>
 #include <filesystem>
@@ -252,7 +255,7 @@ std::string summary(const Options& o, const generate::Maze& m)
 
 } // namespace
 
-int main(int argc, char** argv)
+int generateMain(int argc, char** argv)
 {
     tools::StandardOutput out;
     Options options;
@@ -291,3 +294,22 @@ int main(int argc, char** argv)
     }
     return tools::statusAfterFlush(out, program, statusWritten);
 }
+
+#ifdef _WIN32
+// Windows hands main() its arguments in the ANSI code page, which loses
+// letters; the wide ones are every name exactly, taken here as UTF-8, the
+// names the file code takes.
+int wmain(int argc, wchar_t** wide)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(platform::toUtf8(wide[i]));
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return generateMain(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return generateMain(argc, argv); }
+#endif
