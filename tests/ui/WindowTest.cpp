@@ -7,13 +7,16 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "ExampleMaze.h"
+#include "Observed.h"
 #include "PictureFiles.h"
+#include "WindowCases.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -36,35 +39,29 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-// Everything a player or the game can observe of the stopwatch.
-struct Observed {
-    QString caption;
-    TColor color = 0;
-    bool timer = false;
-    int tenths = 0;
-    int lastX = 0;
-    int lastY = 0;
-
-    bool operator==(const Observed&) const = default;
-};
-
+// How QCOMPARE shows a state; found by argument-dependent lookup, beside
+// Observed.
 char* toString(const Observed& o)
 {
-    return QTest::toString(QStringLiteral("\"%1\" on 0x%2, timer %3, Tenths %4, Last %5,%6")
-                               .arg(o.caption)
-                               .arg(o.color, 6, 16, QLatin1Char('0'))
-                               .arg(o.timer)
-                               .arg(o.tenths)
-                               .arg(o.lastX)
-                               .arg(o.lastY));
+    return qstrdup(describe(o).c_str());
+}
+
+namespace {
+
+Qt::MouseButton qtButton(windowCases::Button button)
+{
+    switch (button) {
+    case windowCases::Button::Left: return Qt::LeftButton;
+    case windowCases::Button::Right: return Qt::RightButton;
+    case windowCases::Button::Middle: return Qt::MiddleButton;
+    case windowCases::Button::None: break;
+    }
+    return Qt::NoButton;
 }
 
 Observed observe()
 {
-    return {QString::fromStdString(Form1->Label3->caption()), Form1->Label3->color(), Form1->Timer1->enabled(),
-            gameState.Tenths, gameState.LastX, gameState.LastY};
+    return observe(*Form1, gameState);
 }
 
 QString home; // the empty home folder the whole test runs with
@@ -253,7 +250,7 @@ private Q_SLOTS:
 
     void startsReadyWithAnEmptyMaze()
     {
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 0, 0}));
         QVERIFY(!Form1->Image1->pointerEnabled());
         QCOMPARE(Form1->Image1->picture().width(), 0);
         QCOMPARE(Form1->Image1->picture().height(), 0);
@@ -279,7 +276,7 @@ private Q_SLOTS:
 
         // Moves over the empty maze area are not reported.
         play(QStringLiteral("m10,10 m100,50 p20,20 m30,30 r30,30"));
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 0, 0}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 0, 0}));
         QVERIFY(boxes.empty());
     }
 
@@ -337,12 +334,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("Image1") << "Image1" << "Form1" << QRect(0, 25, 244, 120);
-        QTest::newRow("Panel1") << "Panel1" << "Form1" << QRect(0, 0, 244, 25);
-        QTest::newRow("Label3") << "Label3" << "Panel1" << QRect(4, 3, 53, 19);
-        QTest::newRow("Button1") << "Button1" << "Panel1" << QRect(64, 3, 57, 21);
-        QTest::newRow("Button2") << "Button2" << "Panel1" << QRect(124, 3, 57, 21);
-        QTest::newRow("Button3") << "Button3" << "Form1" << QRect(184, 3, 57, 21);
+        QTest::addColumn<QString>("text");
+        for (const windowCases::Place& p : windowCases::layout)
+            QTest::newRow(p.name) << QString::fromUtf8(p.name) << QString::fromUtf8(p.parent)
+                                  << QRect(p.left, p.top, p.width, p.height) << QString::fromUtf8(p.text);
     }
 
     void layout()
@@ -350,11 +345,18 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
+        QFETCH(QString, text);
         auto* widget = Form1->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->geometry(), geometry);
         QVERIFY(widget->isVisible());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), text);
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            QCOMPARE(button->text(), text);
+        else
+            QVERIFY(text.isEmpty());
     }
 
     void tabCyclesTheThreeButtons()
@@ -377,23 +379,10 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QRect>("image");
         QTest::addColumn<QPoint>("place");
-        const QPoint first(154, 131);
-        QTest::newRow("320 x 200") << "wide.bmp" << QSize(320, 225) << QRect(0, 25, 320, 200) << first;
-        QTest::newRow("1000 x 700") << "big.bmp" << QSize(1000, 725) << QRect(0, 25, 1000, 700) << first;
-        QTest::newRow("241 wide: the button row exactly")
-            << "narrow.bmp" << QSize(241, 35) << QRect(0, 25, 241, 10) << first;
-        // Narrower than the buttons: the window keeps the button row, the
-        // maze stays at the left, the rest shows the face colour.
-        QTest::newRow("40 x 20") << "maze.bmp" << QSize(241, 45) << QRect(0, 25, 241, 20) << first;
-        QTest::newRow("empty file: 0 x 0") << "empty.bmp" << QSize(241, 25) << QRect(0, 25, 241, 0) << first;
-        // Past the right edge: moved left just enough, the top stays.
-        QTest::newRow("1200 x 795: moved left")
-            << "1200x795.bmp" << QSize(1200, 820) << QRect(0, 25, 1200, 795) << QPoint(80, 131);
-        // Taller than the screen: as tall as the screen, at its top.
-        QTest::newRow("300 x 1100: moved up, cut to the screen")
-            << "tall.bmp" << QSize(300, 1024) << QRect(0, 25, 300, 999) << QPoint(154, 0);
-        QTest::newRow("1600 x 1200: the whole screen, its top-left part shown")
-            << "huge.bmp" << QSize(1280, 1024) << QRect(0, 25, 1280, 999) << QPoint(0, 0);
+        for (const windowCases::Fit& f : windowCases::fits)
+            QTest::newRow(f.name) << QString::fromUtf8(f.file) << QSize(f.clientWidth, f.clientHeight)
+                                  << QRect(f.imageLeft, f.imageTop, f.imageWidth, f.imageHeight)
+                                  << QPoint(f.left, f.top);
     }
 
     void windowFitsThePicture()
@@ -421,26 +410,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<Observed>("expected");
-        QTest::newRow("finish under the wall after three ticks")
-            << "m3,9 m7,15 t t m25,15 t m35,10" << Observed{QStringLiteral("0.3"), clYellow, false, 0, 35, 10};
-        QTest::newRow("finish before the first tick")
-            << "m3,9 m7,15 m25,15 m35,10 m30,10" << Observed{QStringLiteral("0.0"), clYellow, false, 0, 35, 10};
-        QTest::newRow("leaving and coming back across the wall")
-            << "m3,9 m6,12 m15,5 t m25,5" << Observed{QStringLiteral("CHYBA"), clAqua, false, 1, 25, 5};
-        QTest::newRow("a run begun off the start crashes at its first test")
-            << "m21,18 m22,18" << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 22, 18};
-        QTest::newRow("back on the start is ready again")
-            << "m3,9 m6,9 t m25,9 m5,9" << Observed{QStringLiteral("0.0"), clWhite, false, 0, 5, 9};
-        // With the button held after a press on the maze, moves off the maze
-        // and off the window still count, as negative positions; without it,
-        // moves over the strip do not.
-        QTest::newRow("held button: moves outside are reported")
-            << "m3,9 p3,9 m6,9 m-7,9 t m-7,-30 r-7,-30 m10,-10"
-            << Observed{QStringLiteral("0.1"), clWhite, true, 1, -7, -30};
-        QTest::newRow("held button: a wall crossed outside the maze's view still counts")
-            << "m3,9 p3,9 m6,9 m15,-5 m25,5" << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 25, 5};
-        QTest::newRow("opening a maze during a run keeps it running")
-            << "m3,9 m6,9 t o t m8,10" << Observed{QStringLiteral("0.2"), clWhite, true, 2, 8, 10};
+        for (const windowCases::Game& g : windowCases::games)
+            QTest::newRow(g.name) << QString::fromUtf8(g.steps) << expectedOf(g.expected);
     }
 
     void wholeGames()
@@ -454,22 +425,17 @@ private Q_SLOTS:
     }
 
     // Outside Image1, only the left button held after a press on it extends
-    // the tracking; Qt would deliver the moves for any button.
+    // the tracking; Qt would deliver the moves for any button. Its right and
+    // bottom edge are outside.
     void onlyTheLeftButtonTracksOutside_data()
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QPoint>("outside");
         QTest::addColumn<bool>("reported");
-        const std::vector<std::pair<const char*, QPoint>> places{
-            {"left of the window", QPoint(-7, 9)},   {"right of the window", QPoint(300, 9)},
-            {"over the strip", QPoint(10, -10)},     {"below the window", QPoint(10, 40)}};
-        const std::vector<std::pair<const char*, Qt::MouseButton>> buttons{
-            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton},
-            {"none", Qt::NoButton}};
-        for (const auto& [buttonName, button] : buttons)
-            for (const auto& [placeName, place] : places)
-                QTest::addRow("%s, %s", buttonName, placeName)
-                    << int(button) << place << (button == Qt::LeftButton);
+        for (const windowCases::ButtonName& b : windowCases::buttons)
+            for (const windowCases::PointerPlace& p : windowCases::places)
+                QTest::addRow("%s, %s", b.name, p.name)
+                    << int(qtButton(b.button)) << QPoint(p.x, p.y) << windowCases::reported(b.button, p);
     }
 
     void onlyTheLeftButtonTracksOutside()
@@ -482,6 +448,8 @@ private Q_SLOTS:
         play(QStringLiteral("m3,9"));
         if (held != Qt::NoButton)
             QTest::mousePress(Form1->windowHandle(), held, {}, inWindow(3, 9));
+        // No press takes the pointer for good: Qt's own grab ends with the press.
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
         play(QStringLiteral("m6,9"));
         const Observed running = observe();
         QVERIFY(running.timer);
@@ -504,9 +472,9 @@ private Q_SLOTS:
         QTest::addColumn<Observed>("expected");
         // Out across the wall at x 1290, then back to 40, 15.
         QTest::newRow("left: the wall beyond is crossed")
-            << int(Qt::LeftButton) << Observed{QStringLiteral("CHYBA"), clAqua, false, 0, 1300, 15};
+            << int(Qt::LeftButton) << Observed{"CHYBA", clAqua, false, 0, 1300, 15};
         QTest::newRow("right: the move beyond is not reported")
-            << int(Qt::RightButton) << Observed{QStringLiteral("0.0"), clWhite, true, 0, 40, 15};
+            << int(Qt::RightButton) << Observed{"0.0", clWhite, true, 0, 40, 15};
     }
 
     void beyondTheShownPartOfAHugeMaze()
@@ -622,6 +590,25 @@ private Q_SLOTS:
         QVERIFY(!timer.isActive());
         timer.setEnabled(false);
         QVERIFY(!timer.enabled());
+    }
+
+    // The real timer: moves every 30 ms before the first tick enable the
+    // running timer again and again; the ticks come all the same.
+    void realTimerTicksThroughMovesBeforeTheFirstTick()
+    {
+        const windowCases::RealTimer& c = windowCases::realTimer;
+        open(maze);
+        moveTo(c.startX, c.startY);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < c.forAtLeast || (gameState.Tenths < c.tenths && clock.elapsed() < c.atMost);
+             ++i) {
+            moveTo(c.pathX[i % 3], c.pathY);
+            QTest::qWait(c.every);
+        }
+        QVERIFY2(gameState.Tenths >= c.tenths, qPrintable(QString::number(gameState.Tenths)));
+        QVERIFY(Form1->Timer1->enabled());
+        QCOMPARE(Form1->Label3->color(), clWhite);
     }
 
     void pictureDrawnOneToOne()
@@ -774,7 +761,7 @@ private Q_SLOTS:
         QVERIFY(Form1->Image1->pointerEnabled());
         // The loop went on: the game still plays.
         tick();
-        QCOMPARE(observe().caption, QStringLiteral("0.2"));
+        QCOMPARE(observe().caption, std::string("0.2"));
     }
 
     void cancelChangesNothing()
@@ -839,37 +826,56 @@ private Q_SLOTS:
         QVERIFY(gameState == state);
         open(maze);
         play(QStringLiteral("m4,9"));
-        QCOMPARE(observe(), (Observed{QStringLiteral("0.0"), clWhite, false, 0, 4, 9}));
+        QCOMPARE(observe(), (Observed{"0.0", clWhite, false, 0, 4, 9}));
     }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("text");
+        for (const windowCases::ErrorText& e : windowCases::errorTexts)
+            QTest::newRow(e.name) << int(e.thrown) << QString::fromStdString(e.text());
+    }
+
+    // A handler that throws: the error box shows the text for what it threw,
+    // and the window goes on taking clicks.
+    void errorTexts()
+    {
+        QFETCH(int, thrown);
+        QFETCH(QString, text);
+        Form1->Button2->OnClick = [thrown](TObject*) { windowCases::throwCase(windowCases::Thrown(thrown)); };
+        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        QCOMPARE(boxes.size(), std::size_t{2});
+        for (const MessageBoxRequest& box : boxes) {
+            QCOMPARE(box.text, text);
+            QCOMPARE(box.flags, MB_ICONERROR | MB_OK);
+            QCOMPARE(box.caption, Application->Title());
+        }
+    }
+
+    void exceptionsNeverEscapeIntoQt_data() { errorTexts_data(); }
 
     // Nothing thrown anywhere in event delivery reaches Qt: it becomes the
     // error box and the loop goes on.
     void exceptionsNeverEscapeIntoQt()
     {
+        QFETCH(int, thrown);
+        QFETCH(QString, text);
         struct Thrower : QObject {
-            int kind = 0;
-            bool event(QEvent*) override
-            {
-                if (kind == 0)
-                    throw EInvalidOperation("thrown by a handler");
-                if (kind == 1)
-                    throw std::runtime_error("not one of ours");
-                throw 42; // not even an exception class
-            }
+            windowCases::Thrown thrown{};
+            bool event(QEvent*) override { windowCases::throwCase(thrown); }
         } thrower;
+        thrower.thrown = windowCases::Thrown(thrown);
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
-        thrower.kind = 1;
         QCoreApplication::sendEvent(&thrower, &event);
-        thrower.kind = 2;
-        QCoreApplication::sendEvent(&thrower, &event);
-        QCOMPARE(boxes.size(), std::size_t{3});
-        QCOMPARE(boxes[0].text, QStringLiteral("thrown by a handler"));
-        QCOMPARE(boxes[1].text, QStringLiteral("not one of ours"));
-        QCOMPARE(boxes[1].flags, MB_ICONERROR | MB_OK);
-        QCOMPARE(boxes[2].text, QStringLiteral("Unknown exception"));
-        for (const MessageBoxRequest& box : boxes)
+        QCOMPARE(boxes.size(), std::size_t{2});
+        for (const MessageBoxRequest& box : boxes) {
+            QCOMPARE(box.text, text);
+            QCOMPARE(box.flags, MB_ICONERROR | MB_OK);
             QCOMPARE(box.caption, Application->Title());
+        }
     }
 
     // The real dialog: a typed name that does not exist is taken, the next

@@ -26,6 +26,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 BUILD = None
+CASES = None  # the window suites' shared cases (tests/support/WindowCases.h)
 HELP_TEXT = (
     "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
     "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
@@ -47,6 +48,15 @@ def bmp_1bit(side):
     data = b"\xff" * (stride * side)
     info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 1, 0, len(data), 2835, 2835, 2, 0)
     return struct.pack("<2sIHHI", b"BM", 62 + len(data), 0, 0, 62) + info + struct.pack("<II", 0, 0xFFFFFF) + data
+
+
+def bmp_white(width, height):
+    """A bottom-up 24-bit BMP, all white."""
+    stride = (width * 3 + 3) & ~3
+    pixels = (b"\xff" * (width * 3) + b"\0" * (stride - width * 3)) * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
 
 
 def bmp_header_only(width, height, bits=24):
@@ -169,6 +179,9 @@ class Page(Browser):
             "short.bmp": maze[:30],
             "huge.bmp": bmp_header_only(20000, 20000),
             "empty.bmp": b"",
+            "wide.bmp": bmp_white(320, 200),
+            "big.bmp": bmp_white(1000, 700),
+            "narrow.bmp": bmp_white(241, 10),
             "icon.ico": h.TINY_ICON,
             "folder.bmp": None,
         }
@@ -188,14 +201,21 @@ class Page(Browser):
             "                     return [r.left - f.left, r.top - f.top, r.width, r.height]; };"
             "return Object.fromEntries(['Panel1', 'Label3', 'Button1', 'Button2', 'Button3', 'Image1']"
             "                          .map((id) => [id, at(id)]))")
-        self.assertEqual(places, {
-            "Panel1": [0, 0, 244, 25],
-            "Label3": [4, 3, 53, 19],
-            "Button1": [64, 3, 57, 21],
-            "Button2": [124, 3, 57, 21],
-            "Button3": [184, 3, 57, 21],
-            "Image1": [0, 25, 244, 120],
-        })
+        # The shared layout's places are in their parent's client area; the
+        # page's are in the form's.
+        rows = {row["name"]: row for row in CASES["layout"]}
+
+        def in_form(name):
+            left, top, width, height = rows[name]["bounds"]
+            parent = rows[name]["parent"]
+            if parent != "Form1":
+                left, top = left + in_form(parent)[0], top + in_form(parent)[1]
+            return [left, top, width, height]
+        self.assertEqual(places, {name: in_form(name) for name in rows})
+        for name, row in rows.items():
+            if name in ("Label3", "Button1", "Button2", "Button3"):
+                self.assertEqual(self.js("return document.getElementById(arguments[0]).textContent", name),
+                                 row["text"])
         texts = self.js("return ['Button1', 'Button2', 'Button3'].map((id) => document.getElementById(id).textContent)")
         self.assertEqual(texts, ["Otevřít", "Nápověda", "Konec"])
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
@@ -231,7 +251,131 @@ class Page(Browser):
         self.choose("MAZE.BMP")
         self.assertIsNone(self.box())
 
+    def test_window_fits_the_picture(self):
+        # The page has no place on the screen: the rows where the desktop
+        # window stays at its first place, their sizes.
+        for row in CASES["fits"]:
+            if row["keptOnScreen"]:
+                continue
+            with self.subTest(row["name"]):
+                self.load()
+                self.choose(row["file"])
+                self.assertIsNone(self.box())
+                self.assertEqual(self.form_size(), tuple(row["client"] + row["image"][2:]))
+                self.assertEqual(self.js("return document.getElementById('Image1').offsetTop"), row["image"][1])
+
     # ---- play
+
+    def fake_interval(self):
+        """The page's interval timer taken over: its ticks come only when the
+        key "t" is pressed, through the page's own handler, so a tick can be
+        part of one action sequence with the pointer (a button stays held
+        across it). The key "s" keeps the status at that moment."""
+        self.js("window.pageTicks = new Map(); let next = 1; window.ticksWithoutTimer = 0;"
+                "window.setInterval = (f, ms) => { pageTicks.set(next, f); return next++; };"
+                "window.clearInterval = (id) => { pageTicks.delete(id); };"
+                "window.addEventListener('keydown', (e) => {"
+                "  if (e.key === 's') window.kept = Module.status();"
+                "  if (e.key !== 't') return;"
+                "  if (pageTicks.size !== 1) ++ticksWithoutTimer;"
+                "  for (const f of pageTicks.values()) f();"
+                "}, true);")
+
+    def observed(self, status=None):
+        s = status if status is not None else self.js("return Module.status()")
+        return {k: s[k] for k in ("caption", "color", "timer", "tenths", "lastX", "lastY")}
+
+    def steps_to(self, chain, steps, button=MouseButton.LEFT):
+        """Adds the shared steps to an action sequence: "mX,Y" a move, "pX,Y"
+        press the button there, "rX,Y" release it there, "t" a tick, "s"
+        keep the status."""
+        left, top = self.canvas_origin()
+        pointer, keys = chain.w3c_actions.pointer_action, chain.w3c_actions.key_action
+        for step in steps.split():
+            kind = step[0]
+            if kind in "mpr":
+                x, y = (int(v) for v in step[1:].split(","))
+                pointer.move_to_location(left + x, top + y)
+                keys.pause()
+                if kind == "p":
+                    pointer.pointer_down(button)
+                    keys.pause()
+                elif kind == "r":
+                    pointer.pointer_up(button)
+                    keys.pause()
+            elif kind in "ts":
+                chain.key_down(kind).key_up(kind)
+            else:
+                self.fail("unknown step " + step)
+
+    def play(self, steps):
+        """The shared steps, and "o": open the maze again."""
+        for i, part in enumerate(steps.split("o")):
+            if i > 0:
+                self.choose("maze.bmp")
+            if part.strip():
+                chain = ActionChains(self.driver, duration=0)
+                self.steps_to(chain, part)
+                chain.perform()
+
+    def test_whole_games(self):
+        for game in CASES["games"]:
+            with self.subTest(game["name"]):
+                self.load()
+                self.fake_interval()
+                self.choose("maze.bmp")
+                self.play(game["steps"])
+                self.assertEqual(self.observed(), game["expected"])
+                self.assertEqual(self.js("return ticksWithoutTimer"), 0, "a tick comes only while the timer runs")
+                self.assertIsNone(self.box())
+
+    def test_only_the_left_button_tracks_outside(self):
+        # Outside Image1, only the left button held after a press on it
+        # extends the tracking; its right and bottom edge are outside.
+        buttons = {"left": MouseButton.LEFT, "right": MouseButton.RIGHT, "middle": MouseButton.MIDDLE}
+        self.load()
+        self.fake_interval()
+        self.choose("maze.bmp")
+        for rule in CASES["buttonRules"]:
+            with self.subTest(rule["name"]):
+                button = buttons.get(rule["button"])
+                place = "m%d,%d" % (rule["x"], rule["y"])
+                if button is None:
+                    steps = "m3,9 m6,9 s " + place
+                else:
+                    steps = "m3,9 p3,9 m6,9 s %s r%d,%d" % (place, rule["x"], rule["y"])
+                chain = ActionChains(self.driver, duration=0)
+                self.steps_to(chain, steps, button)
+                chain.perform()
+                running = self.observed(self.js("return kept"))
+                self.assertTrue(running["timer"])
+                seen = self.observed()
+                if rule["reported"]:
+                    self.assertEqual((seen["lastX"], seen["lastY"]), (rule["x"], rule["y"]))
+                else:
+                    self.assertEqual(seen, running)
+
+    def test_real_timer_ticks_through_moves_before_the_first_tick(self):
+        # Each move before the first tick enables the running timer again;
+        # the ticks come all the same.
+        c = CASES["realTimer"]
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer(tuple(c["start"]))
+        began = time.monotonic()
+        i = 0
+        while True:
+            elapsed = (time.monotonic() - began) * 1000
+            tenths = self.js("return Module.status().tenths")
+            if elapsed >= c["forAtLeast"] and (tenths >= c["tenths"] or elapsed >= c["atMost"]):
+                break
+            self.pointer((c["pathX"][i % 3], c["pathY"]))
+            i += 1
+            time.sleep(c["every"] / 1000)
+        self.assertGreaterEqual(self.js("return Module.status().tenths"), c["tenths"])
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status()[1], WHITE)
+
 
     def test_crash_then_finish(self):
         self.load()
@@ -489,6 +633,22 @@ class Page(Browser):
                 self.assertTrue(self.js("return document.getElementById('Route').hidden"))
 
 
+class ThrowingPage(Browser):
+    """The page built for this test alone, whose Help button can be made to
+    throw: the error box's text for each kind of failure."""
+    site = "site-throwing"
+
+    def test_error_texts(self):
+        self.load()
+        for row in CASES["errorTexts"]:
+            with self.subTest(row["name"]):
+                self.js("Module.throwOnHelp(arguments[0])", row["thrown"])
+                for _ in range(2):  # and the window goes on
+                    self.driver.find_element("id", "Button2").click()
+                    self.assertEqual(self.box(), ("trulimek", row["text"], True))
+                    self.press_ok()
+
+
 class SmallMemoryPage(Browser):
     """The page with its memory held to 64 MiB: a maze beyond it is the
     out-of-memory message, and the page and the previous maze go on."""
@@ -656,8 +816,11 @@ def main():
     global BUILD
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="a build of web/")
+    parser.add_argument("--cases", required=True, help="the program that writes the window's cases as JSON")
     args, rest = parser.parse_known_args()
     BUILD = os.path.abspath(args.build)
+    global CASES
+    CASES = json.loads(subprocess.run([args.cases], check=True, capture_output=True, text=True).stdout)
     if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):
         print("no built page in %s/site" % BUILD, file=sys.stderr)
         return 1

@@ -8,7 +8,9 @@
 #include "Application.h"
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "Observed.h"
 #include "PictureFiles.h"
+#include "WindowCases.h"
 #include "app/Unit1.h"
 #include "game/platform/WideText.h"
 
@@ -17,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -25,32 +28,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Everything a player or the game can observe of the stopwatch.
-struct Observed {
-    std::string caption;
-    TColor color = 0;
-    bool timer = false;
-    int tenths = 0;
-    int lastX = 0;
-    int lastY = 0;
-
-    bool operator==(const Observed&) const = default;
-};
-
+// How a failed comparison shows a state; found by argument-dependent
+// lookup, beside Observed.
 void PrintTo(const Observed& o, std::ostream* out)
 {
-    char color[16];
-    std::snprintf(color, sizeof color, "0x%06X", static_cast<unsigned>(o.color));
-    *out << '"' << o.caption << "\" on " << color << ", timer " << o.timer << ", Tenths " << o.tenths << ", Last "
-         << o.lastX << ',' << o.lastY;
+    *out << describe(o);
 }
+
+namespace {
 
 Observed observe()
 {
-    return {Form1->Label3->caption(), Form1->Label3->color(), Form1->Timer1->enabled(),
-            gameState.Tenths,         gameState.LastX,        gameState.LastY};
+    return observe(*Form1, gameState);
 }
 
 struct Rect {
@@ -140,6 +129,16 @@ bool anyVisibleWindow()
 
 std::filesystem::path folder; // the test's own temporary folder
 
+// A case's name as gtest takes it: letters, digits and underscores.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + '_' + std::to_string(info.index);
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     std::vector<MessageBoxRequest> boxes;
@@ -175,6 +174,7 @@ protected:
     void SetUp() override
     {
         gameState = {};
+        held = 0;
         TTimer::ticksByHand = true;
         TTimer::refuseTimers = false;
         TApplication::messageBoxAnswer = [this](const MessageBoxRequest& request) {
@@ -232,13 +232,71 @@ protected:
         return static_cast<LPARAM>(static_cast<std::uint16_t>(x) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
     }
 
+    // The keys a move carries while a button is held, as the system sends them.
+    WPARAM held = 0;
+
+    // A move where the system would send it: to the window holding the
+    // capture, else to Image1 only when the point is in its client area
+    // (its right and bottom edge are outside). A move that would go
+    // elsewhere never reaches the maze.
+    void move(int x, int y)
+    {
+        const HWND image = Form1->Image1->handle();
+        RECT client{};
+        GetClientRect(image, &client);
+        const HWND capture = GetCapture();
+        if (capture == image || (!capture && PtInRect(&client, POINT{x, y})))
+            post(image, WM_MOUSEMOVE, held, at(x, y));
+    }
+
+    void press(windowCases::Button button, int x, int y)
+    {
+        const HWND image = Form1->Image1->handle();
+        switch (button) {
+        case windowCases::Button::Left:
+            held |= MK_LBUTTON;
+            post(image, WM_LBUTTONDOWN, held, at(x, y));
+            ASSERT_EQ(GetCapture(), image);
+            break;
+        case windowCases::Button::Right:
+            held |= MK_RBUTTON;
+            post(image, WM_RBUTTONDOWN, held, at(x, y));
+            ASSERT_NE(GetCapture(), image) << "only the left button takes the capture";
+            break;
+        case windowCases::Button::Middle:
+            held |= MK_MBUTTON;
+            post(image, WM_MBUTTONDOWN, held, at(x, y));
+            ASSERT_NE(GetCapture(), image) << "only the left button takes the capture";
+            break;
+        case windowCases::Button::None: break;
+        }
+    }
+
+    void release(windowCases::Button button, int x, int y)
+    {
+        const HWND target = GetCapture() ? GetCapture() : Form1->Image1->handle();
+        switch (button) {
+        case windowCases::Button::Left:
+            held &= ~WPARAM{MK_LBUTTON};
+            post(target, WM_LBUTTONUP, held, at(x, y));
+            ASSERT_NE(GetCapture(), Form1->Image1->handle());
+            break;
+        case windowCases::Button::Right:
+            held &= ~WPARAM{MK_RBUTTON};
+            post(target, WM_RBUTTONUP, held, at(x, y));
+            break;
+        case windowCases::Button::Middle:
+            held &= ~WPARAM{MK_MBUTTON};
+            post(target, WM_MBUTTONUP, held, at(x, y));
+            break;
+        case windowCases::Button::None: break;
+        }
+    }
+
     // Steps: "mX,Y" move, "pX,Y" press and hold the left button, "rX,Y"
-    // release it, "t" one tick, "o" open the example maze again. While the
-    // button is held, moves carry MK_LBUTTON, as the system sends them to
-    // the window that holds the capture.
+    // release it, "t" one tick, "o" open the example maze again.
     void play(const std::string& steps)
     {
-        bool held = false;
         std::size_t i = 0;
         while (i < steps.size()) {
             const std::size_t end = std::min(steps.find(' ', i), steps.size());
@@ -249,20 +307,15 @@ protected:
             int x = 0;
             int y = 0;
             std::sscanf(step.c_str() + 1, "%d,%d", &x, &y);
-            const HWND image = Form1->Image1->handle();
             switch (step[0]) {
             case 'm':
-                post(image, WM_MOUSEMOVE, held ? MK_LBUTTON : 0, at(x, y));
+                move(x, y);
                 break;
             case 'p':
-                held = true;
-                post(image, WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
-                ASSERT_EQ(GetCapture(), image);
+                press(windowCases::Button::Left, x, y);
                 break;
             case 'r':
-                held = false;
-                post(image, WM_LBUTTONUP, 0, at(x, y));
-                ASSERT_NE(GetCapture(), image);
+                release(windowCases::Button::Left, x, y);
                 break;
             case 't':
                 ASSERT_TRUE(Form1->Timer1->enabled()) << "a tick comes only while the timer runs";
@@ -321,49 +374,62 @@ TEST_F(WindowTest, StartsReadyWithAnEmptyMaze)
     EXPECT_TRUE(boxes.empty());
 }
 
+} // namespace
+
+// How gtest names the shared cases in its messages.
+namespace windowCases {
+void PrintTo(const Place& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const Fit& f, std::ostream* out) { *out << f.name; }
+void PrintTo(const Game& g, std::ostream* out) { *out << g.name; }
+void PrintTo(const ErrorText& e, std::ostream* out) { *out << e.name; }
+} // namespace windowCases
+
+namespace {
+
+class Layout : public WindowTest, public ::testing::WithParamInterface<windowCases::Place> {};
+
+TEST_P(Layout, OfEachComponent)
+{
+    const windowCases::Place& row = GetParam();
+    struct Native {
+        HWND hwnd;
+        const wchar_t* windowClass;
+    };
+    const std::string name = row.name;
+    const Native native = name == "Image1"    ? Native{Form1->Image1->handle(), L"TImage"}
+                          : name == "Panel1"  ? Native{Form1->Panel1->handle(), L"TPanel"}
+                          : name == "Label3"  ? Native{Form1->Label3->handle(), L"Static"}
+                          : name == "Button1" ? Native{Form1->Button1->handle(), L"Button"}
+                          : name == "Button2" ? Native{Form1->Button2->handle(), L"Button"}
+                          : name == "Button3" ? Native{Form1->Button3->handle(), L"Button"}
+                                              : Native{nullptr, L""};
+    const HWND parent = std::string(row.parent) == "Panel1" ? Form1->Panel1->handle() : Form1->handle();
+    ASSERT_TRUE(IsWindow(native.hwnd));
+    EXPECT_EQ(GetParent(native.hwnd), parent);
+    RECT r{};
+    GetWindowRect(native.hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(toRect(r), (Rect{row.left, row.top, row.width, row.height}));
+    wchar_t windowClass[32] = {};
+    GetClassNameW(native.hwnd, windowClass, 32);
+    EXPECT_EQ(lstrcmpiW(windowClass, native.windowClass), 0) << platform::toUtf8ForDisplay(windowClass);
+    EXPECT_EQ(windowText(native.hwnd), platform::toWide(row.text));
+    EXPECT_TRUE(IsWindowVisible(native.hwnd));
+    if (name == "Image1" || name == "Panel1")
+        return;
+    // The window's font for every text: "MS Sans Serif", 11 pixels.
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(native.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Layout, ::testing::ValuesIn(windowCases::layout), caseName<windowCases::Place>);
+
 TEST_F(WindowTest, LayoutOfTheEightComponents)
 {
-    struct Row {
-        const char* name;
-        HWND hwnd;
-        HWND parent;
-        const wchar_t* windowClass;
-        Rect bounds;
-        const wchar_t* text;
-        bool hasText; // and so a font
-    };
     const HWND form = Form1->handle();
     const HWND panel = Form1->Panel1->handle();
-    const Row rows[] = {
-        {"Image1", Form1->Image1->handle(), form, L"TImage", {0, 25, 244, 120}, L"", false},
-        {"Panel1", panel, form, L"TPanel", {0, 0, 244, 25}, L"", false},
-        {"Label3", Form1->Label3->handle(), panel, L"Static", {4, 3, 53, 19}, L"0.0", true},
-        {"Button1", Form1->Button1->handle(), panel, L"Button", {64, 3, 57, 21}, L"Otevřít", true},
-        {"Button2", Form1->Button2->handle(), panel, L"Button", {124, 3, 57, 21}, L"Nápověda", true},
-        {"Button3", Form1->Button3->handle(), form, L"Button", {184, 3, 57, 21}, L"Konec", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_TRUE(IsWindow(row.hwnd));
-        EXPECT_EQ(GetParent(row.hwnd), row.parent);
-        RECT r{};
-        GetWindowRect(row.hwnd, &r);
-        MapWindowPoints(HWND_DESKTOP, row.parent, reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ(toRect(r), row.bounds);
-        wchar_t windowClass[32] = {};
-        GetClassNameW(row.hwnd, windowClass, 32);
-        EXPECT_EQ(lstrcmpiW(windowClass, row.windowClass), 0) << platform::toUtf8ForDisplay(windowClass);
-        EXPECT_EQ(windowText(row.hwnd), row.text);
-        EXPECT_TRUE(IsWindowVisible(row.hwnd));
-        if (!row.hasText)
-            continue;
-        // The window's font for every text: "MS Sans Serif", 11 pixels.
-        LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(row.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
-        EXPECT_EQ(font.lfHeight, -11);
-        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
-    }
-
     // Button3 lies above the strip; the label is centred both ways.
     EXPECT_EQ(ChildWindowFromPointEx(form, POINT{200, 10}, CWP_SKIPINVISIBLE), Form1->Button3->handle());
     const auto labelStyle = static_cast<DWORD>(GetWindowLongPtrW(Form1->Label3->handle(), GWL_STYLE));
@@ -398,77 +464,112 @@ TEST_F(WindowTest, TabCyclesTheThreeButtons)
     EXPECT_EQ(seen, (std::vector<HWND>{Form1->Button2->handle(), Form1->Button3->handle(), Form1->Button1->handle()}));
 }
 
-TEST_F(WindowTest, WindowFitsThePicture)
+class WindowFitsThePicture : public WindowTest, public ::testing::WithParamInterface<windowCases::Fit> {};
+
+TEST_P(WindowFitsThePicture, AtTheFirstPlace)
 {
-    struct Case {
-        const char* file;
-        int clientWidth, clientHeight;
-        Rect image;
-    };
-    const Case cases[] = {
-        {"wide.bmp", 320, 225, {0, 25, 320, 200}},
-        {"big.bmp", 1000, 725, {0, 25, 1000, 700}},
-        {"narrow.bmp", 241, 35, {0, 25, 241, 10}}, // the button row exactly
-        // Narrower than the buttons: the window keeps the button row, the
-        // maze stays at the left, the rest shows the face colour.
-        {"maze.bmp", 241, 45, {0, 25, 241, 20}},
-        {"empty.bmp", 241, 25, {0, 25, 241, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        open(path(c.file));
-        EXPECT_TRUE(boxes.empty());
-        const HWND form = Form1->handle();
-        EXPECT_EQ(clientRect(form), (Rect{0, 0, c.clientWidth, c.clientHeight}));
-        RECT outer{};
-        GetWindowRect(form, &outer);
-        EXPECT_EQ(outer.left, 154);
-        EXPECT_EQ(outer.top, 131);
-        RECT expected{0, 0, c.clientWidth, c.clientHeight};
-        AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
-        EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
-        EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
-        EXPECT_EQ(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
-        EXPECT_EQ(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
-        EXPECT_EQ(toRect(Form1->Image1->bounds()), c.image);
-        EXPECT_EQ(toRect(Form1->Panel1->bounds()), (Rect{0, 0, c.clientWidth, 25}));
-        EXPECT_EQ(toRect(Form1->Button3->bounds()), (Rect{184, 3, 57, 21}));
-        EXPECT_TRUE(Form1->Image1->pointerEnabled());
-    }
+    const windowCases::Fit& c = GetParam();
+    open(path(c.file));
+    EXPECT_TRUE(boxes.empty());
+    const HWND form = Form1->handle();
+    EXPECT_EQ(clientRect(form), (Rect{0, 0, c.clientWidth, c.clientHeight}));
+    RECT outer{};
+    GetWindowRect(form, &outer);
+    EXPECT_EQ(outer.left, c.left);
+    EXPECT_EQ(outer.top, c.top);
+    RECT expected{0, 0, c.clientWidth, c.clientHeight};
+    AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+    EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
+    EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
+    EXPECT_EQ(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
+    EXPECT_EQ(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
+    EXPECT_EQ(toRect(Form1->Image1->bounds()), (Rect{c.imageLeft, c.imageTop, c.imageWidth, c.imageHeight}));
+    EXPECT_EQ(toRect(Form1->Panel1->bounds()), (Rect{0, 0, c.clientWidth, 25}));
+    EXPECT_EQ(toRect(Form1->Button3->bounds()), (Rect{184, 3, 57, 21}));
+    EXPECT_TRUE(Form1->Image1->pointerEnabled());
 }
 
-TEST_F(WindowTest, WholeGames)
+// This window does not yet keep to the screen: the rows where it stays at
+// its first place.
+std::vector<windowCases::Fit> fitsAtTheFirstPlace()
 {
-    struct Case {
-        const char* name;
-        const char* steps;
-        Observed expected;
-    };
-    const Case cases[] = {
-        {"finish under the wall after three ticks", "m3,9 m7,15 t t m25,15 t m35,10", {"0.3", clYellow, false, 0, 35, 10}},
-        {"finish before the first tick", "m3,9 m7,15 m25,15 m35,10 m30,10", {"0.0", clYellow, false, 0, 35, 10}},
-        {"leaving and coming back across the wall", "m3,9 m6,12 m15,5 t m25,5", {"CHYBA", clAqua, false, 1, 25, 5}},
-        {"a run begun off the start crashes at its first test", "m21,18 m22,18", {"CHYBA", clAqua, false, 0, 22, 18}},
-        {"back on the start is ready again", "m3,9 m6,9 t m25,9 m5,9", {"0.0", clWhite, false, 0, 5, 9}},
-        // With the button held after a press on the maze, moves off the maze
-        // and off the window still count, as negative positions.
-        {"held button: moves outside are reported", "m3,9 p3,9 m6,9 m-7,9 t m-7,-30 r-7,-30",
-         {"0.1", clWhite, true, 1, -7, -30}},
-        {"held button: a wall crossed outside the maze's view still counts", "m3,9 p3,9 m6,9 m15,-5 m25,5",
-         {"CHYBA", clAqua, false, 0, 25, 5}},
-        {"opening a maze during a run keeps it running", "m3,9 m6,9 t o t m8,10", {"0.2", clWhite, true, 2, 8, 10}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open(maze());
-        play(c.steps);
-        EXPECT_EQ(observe(), c.expected);
-        EXPECT_TRUE(boxes.empty());
-    }
+    std::vector<windowCases::Fit> rows;
+    for (const windowCases::Fit& f : windowCases::fits)
+        if (!f.keptOnScreen)
+            rows.push_back(f);
+    return rows;
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowFitsThePicture, ::testing::ValuesIn(fitsAtTheFirstPlace()),
+                         caseName<windowCases::Fit>);
+
+class WholeGames : public WindowTest, public ::testing::WithParamInterface<windowCases::Game> {};
+
+TEST_P(WholeGames, OnTheExampleMaze)
+{
+    const windowCases::Game& c = GetParam();
+    open(maze());
+    play(c.steps);
+    EXPECT_EQ(observe(), expectedOf(c.expected));
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WholeGames, ::testing::ValuesIn(windowCases::games), caseName<windowCases::Game>);
+
+// Outside Image1, only the left button held after a press on it extends the
+// tracking; its right and bottom edge are outside.
+struct ButtonRule {
+    std::string name;
+    windowCases::Button button;
+    windowCases::PointerPlace place;
+};
+
+void PrintTo(const ButtonRule& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+std::vector<ButtonRule> buttonRules()
+{
+    std::vector<ButtonRule> rules;
+    for (const windowCases::ButtonName& b : windowCases::buttons)
+        for (const windowCases::PointerPlace& p : windowCases::places)
+            rules.push_back({std::string(b.name) + ", " + p.name, b.button, p});
+    return rules;
+}
+
+class OnlyTheLeftButtonTracksOutside : public WindowTest, public ::testing::WithParamInterface<ButtonRule> {};
+
+TEST_P(OnlyTheLeftButtonTracksOutside, OfTheMaze)
+{
+    const ButtonRule& rule = GetParam();
+    open(maze());
+    play("m3,9");
+    press(rule.button, 3, 9);
+    play("m6,9");
+    const Observed running = observe();
+    ASSERT_TRUE(running.timer);
+    std::vector<std::pair<int, int>> reported;
+    const auto track = Form1->Image1->OnMouseMove;
+    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
+        reported.emplace_back(x, y);
+        track(sender, shift, x, y);
+    };
+    move(rule.place.x, rule.place.y);
+    if (windowCases::reported(rule.button, rule.place)) {
+        EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{rule.place.x, rule.place.y}}));
+        EXPECT_EQ(std::make_pair(gameState.LastX, gameState.LastY), std::make_pair(rule.place.x, rule.place.y));
+    } else {
+        EXPECT_TRUE(reported.empty());
+        EXPECT_EQ(observe(), running);
+    }
+    release(rule.button, rule.place.x, rule.place.y);
+    Form1->Image1->OnMouseMove = track;
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OnlyTheLeftButtonTracksOutside, ::testing::ValuesIn(buttonRules()),
+                         caseName<ButtonRule>);
 
 TEST_F(WindowTest, PointerCoordinatesAreTheMessagesSixteenBitWords)
 {
@@ -526,45 +627,55 @@ TEST_F(WindowTest, HelpBoxLeavesTheRunGoing)
     EXPECT_EQ(observe(), (Observed{"0.3", clWhite, true, 3, 3, 9}));
 }
 
-TEST_F(WindowTest, FailedOpenKeepsEverything)
+struct FailedOpen {
+    const char* name;
+    const wchar_t* file; // in the test's folder
+    const char* message;
+    bool thenThePath; // the message goes on with the file's full path
+};
+
+void PrintTo(const FailedOpen& c, std::ostream* out)
 {
-    const std::string missing = utf8(folder / L"s mezerou" / L"chybí.bmp");
-    struct Case {
-        std::string file;
-        std::string message;
-    };
-    const Case cases[] = {
-        {path("bad.bmp"), "Bitmap image is not valid"},
-        {path("maze.JPG"), "Unknown picture file extension (.JPG)"},
-        {path("noextension"), "Unknown picture file extension (.)"},
-        // The full path in Windows form, whatever the name.
-        {missing, "Cannot open file " + missing},
-        {utf8(folder / L"s mezerou"), "Unknown picture file extension (.)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        TearDown();
-        SetUp();
-        startRun();
-        play("t");
-        boxes.clear();
-        const Observed before = observe();
-        const Rect client = clientRect(Form1->handle());
-        const GameState keys = gameState;
-        open(c.file);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.message);
-        EXPECT_EQ(boxes[0].caption, Application->Title());
-        EXPECT_EQ(boxes[0].flags, unsigned{MB_ICONERROR | MB_OK});
-        EXPECT_EQ(observe(), before);
-        EXPECT_EQ(gameState, keys);
-        EXPECT_EQ(clientRect(Form1->handle()), client);
-        EXPECT_EQ(Form1->Image1->picture().width(), 40);
-        EXPECT_TRUE(Form1->Image1->pointerEnabled());
-        play("t m8,10");
-        EXPECT_EQ(observe(), (Observed{"0.2", clWhite, true, 2, 8, 10})) << "the game goes on";
-    }
+    *out << c.name;
 }
+
+class FailedOpenKeepsEverything : public WindowTest, public ::testing::WithParamInterface<FailedOpen> {};
+
+TEST_P(FailedOpenKeepsEverything, AndTheGameGoesOn)
+{
+    const FailedOpen& c = GetParam();
+    const std::string file = utf8(folder / c.file);
+    const std::string message = c.thenThePath ? c.message + file : c.message;
+    startRun();
+    play("t");
+    boxes.clear();
+    const Observed before = observe();
+    const Rect client = clientRect(Form1->handle());
+    const GameState keys = gameState;
+    open(file);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, message);
+    EXPECT_EQ(boxes[0].caption, Application->Title());
+    EXPECT_EQ(boxes[0].flags, unsigned{MB_ICONERROR | MB_OK});
+    EXPECT_EQ(observe(), before);
+    EXPECT_EQ(gameState, keys);
+    EXPECT_EQ(clientRect(Form1->handle()), client);
+    EXPECT_EQ(Form1->Image1->picture().width(), 40);
+    EXPECT_TRUE(Form1->Image1->pointerEnabled());
+    play("t m8,10");
+    EXPECT_EQ(observe(), (Observed{"0.2", clWhite, true, 2, 8, 10})) << "the game goes on";
+}
+
+const FailedOpen failedOpens[] = {
+    {"not a bitmap inside", L"bad.bmp", "Bitmap image is not valid", false},
+    {"extension case as typed", L"maze.JPG", "Unknown picture file extension (.JPG)", false},
+    {"no extension", L"noextension", "Unknown picture file extension (.)", false},
+    // The full path in Windows form, whatever the name.
+    {"missing, a wide name in a folder with a space", L"s mezerou\\chybí.bmp", "Cannot open file ", true},
+    {"a folder", L"s mezerou", "Unknown picture file extension (.)", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, FailedOpenKeepsEverything, ::testing::ValuesIn(failedOpens), caseName<FailedOpen>);
 
 TEST_F(WindowTest, WideNamesAndSpacesOpen)
 {
@@ -624,18 +735,29 @@ TEST_F(WindowTest, IconAfterAMazeFailsEachMoveAndTheLoopGoesOn)
     EXPECT_EQ(observe(), (Observed{"0.0", clWhite, true, 0, 3, 9}));
 }
 
-TEST_F(WindowTest, NoExceptionEscapesIntoWindows)
+class NoExceptionEscapesIntoWindows : public WindowTest, public ::testing::WithParamInterface<windowCases::ErrorText> {};
+
+// A handler that throws, on a click and on a pointer move: the error box
+// shows the text for what it threw, and the window goes on.
+TEST_P(NoExceptionEscapesIntoWindows, TheErrorBoxShowsItsText)
 {
-    Form1->Button2->OnClick = [](TObject*) { throw std::runtime_error("not one of ours"); };
-    Form1->Image1->OnMouseMove = [](TObject*, TShiftState, int, int) { throw std::bad_alloc(); };
+    const windowCases::Thrown thrown = GetParam().thrown;
+    Form1->Button2->OnClick = [thrown](TObject*) { windowCases::throwCase(thrown); };
+    Form1->Image1->OnMouseMove = [thrown](TObject*, TShiftState, int, int) { windowCases::throwCase(thrown); };
     Form1->Image1->setPointerEnabled(true);
     click(Form1->Button2);
     play("m1,1");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "not one of ours");
-    EXPECT_EQ(boxes[1].text, std::string(messages::outOfMemory));
+    for (const MessageBoxRequest& box : boxes) {
+        EXPECT_EQ(box.text, GetParam().text());
+        EXPECT_EQ(box.caption, Application->Title());
+        EXPECT_EQ(box.flags, unsigned{MB_ICONERROR | MB_OK});
+    }
     EXPECT_TRUE(IsWindow(Form1->handle()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, NoExceptionEscapesIntoWindows, ::testing::ValuesIn(windowCases::errorTexts),
+                         caseName<windowCases::ErrorText>);
 
 TEST_F(WindowTest, NoTimerToBeHad)
 {
@@ -650,6 +772,27 @@ TEST_F(WindowTest, NoTimerToBeHad)
     TTimer::refuseTimers = false;
     play("m3,9");
     EXPECT_EQ(observe(), (Observed{"0.0", clWhite, false, 0, 3, 9}));
+}
+
+// The system's own timer: moves every 30 ms before the first tick enable the
+// running timer again and again; the ticks come all the same.
+TEST_F(WindowTest, RealTimerTicksThroughMovesBeforeTheFirstTick)
+{
+    TTimer::ticksByHand = false;
+    const windowCases::RealTimer& c = windowCases::realTimer;
+    open(maze());
+    move(c.startX, c.startY);
+    const auto began = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    };
+    for (int i = 0; elapsed() < c.forAtLeast || (gameState.Tenths < c.tenths && elapsed() < c.atMost); ++i) {
+        move(c.pathX[i % 3], c.pathY);
+        pumpUntil([] { return false; }, std::chrono::milliseconds(c.every));
+    }
+    EXPECT_GE(gameState.Tenths, c.tenths);
+    EXPECT_TRUE(Form1->Timer1->enabled());
+    EXPECT_EQ(Form1->Label3->color(), clWhite);
 }
 
 // The system's own timer, and a real message box: ticks keep coming while
@@ -737,41 +880,6 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
     // was given. The posted games above pin the state down.
 }
 
-// The whole start-up inside its guard, as the entry point runs it: every way
-// of closing ends the loop with 0, and the window is gone.
-TEST_F(WindowTest, ExitPaths)
-{
-    struct Case {
-        const char* name;
-        void (*close)();
-    };
-    static const Case cases[] = {
-        {"Konec, while the stopwatch runs", [] { PostMessageW(Form1->Button3->handle(), BM_CLICK, 0, 0); }},
-        {"the title bar's close button", [] { PostMessageW(Form1->handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        {"Alt+F4", [] { PostMessageW(Form1->Button1->handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        delete Form1;
-        Form1 = nullptr;
-        static const Case* current;
-        current = &c;
-        static HWND window;
-        window = nullptr;
-        // Runs once the loop has started.
-        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            window = Form1->handle();
-            current->close();
-        });
-        EXPECT_EQ(Application->start(Form1), 0);
-        EXPECT_EQ(Form1, nullptr);
-        EXPECT_NE(window, nullptr);
-        EXPECT_FALSE(IsWindow(window)) << "destroyed by the application on the way out";
-        EXPECT_TRUE(boxes.empty());
-    }
-}
-
 TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
 {
     delete Form1;
@@ -787,6 +895,50 @@ TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(FindWindowW(L"TForm1", L"failing"), nullptr);
 }
+
+// The whole start-up inside its guard, as the entry point runs it: every way
+// of closing ends the loop with 0, and the window is gone. The loop ended
+// stays ended (the application takes no more messages), so these run last.
+struct ExitPath {
+    const char* name;
+    void (*close)();
+};
+
+void PrintTo(const ExitPath& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExitPaths : public WindowTest, public ::testing::WithParamInterface<ExitPath> {};
+
+TEST_P(ExitPaths, EndTheLoopWithZero)
+{
+    delete Form1;
+    Form1 = nullptr;
+    static void (*close)();
+    close = GetParam().close;
+    static HWND window;
+    window = nullptr;
+    // Runs once the loop has started.
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        window = Form1->handle();
+        close();
+    });
+    EXPECT_EQ(Application->start(Form1), 0);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindow(window)) << "destroyed by the application on the way out";
+    EXPECT_TRUE(boxes.empty());
+}
+
+const ExitPath exitPaths[] = {
+    {"Konec, while the stopwatch runs", [] { PostMessageW(Form1->Button3->handle(), BM_CLICK, 0, 0); }},
+    {"the title bar's close button", [] { PostMessageW(Form1->handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"Alt+F4", [] { PostMessageW(Form1->Button1->handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, ExitPaths, ::testing::ValuesIn(exitPaths), caseName<ExitPath>);
 
 } // namespace
 

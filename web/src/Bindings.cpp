@@ -1,8 +1,9 @@
 // The page's way into the module: a few functions for the events the window
 // takes (a click, a pointer move, a tick, a chosen file) and for what the
 // page draws (the status, the picture). Every event runs inside the
-// application's guard, as on the desktop; what the window shows in return
-// reaches the page through its hooks (Components.cpp).
+// application's guard, as on the desktop: what a handler throws becomes the
+// error box and never reaches the page's script. What the window shows in
+// return reaches the page through its hooks (Components.cpp).
 
 #include "Components.h"
 #include "app/FormLayout.h"
@@ -51,7 +52,7 @@ void click(const std::string& name)
     if (!Form1)
         return;
     if (auto* button = dynamic_cast<TButton*>(Form1->find(name)); button && button->OnClick)
-        button->OnClick(button);
+        Application->dispatch([&] { button->OnClick(button); });
     endIfClosed();
 }
 
@@ -75,14 +76,16 @@ void movePointer(double x, double y)
 {
     if (!Form1 || !Form1->Image1->pointerEnabled() || !Form1->Image1->OnMouseMove)
         return;
-    Form1->Image1->OnMouseMove(Form1->Image1, 0, form::pointerCoordinate(x), form::pointerCoordinate(y));
+    Application->dispatch([&] {
+        Form1->Image1->OnMouseMove(Form1->Image1, 0, form::pointerCoordinate(x), form::pointerCoordinate(y));
+    });
 }
 
 // One period of the page's interval: a tick while the timer runs.
 void tick()
 {
     if (Form1 && Form1->Timer1->enabled() && Form1->Timer1->OnTimer)
-        Form1->Timer1->OnTimer(Form1->Timer1);
+        Application->dispatch([] { Form1->Timer1->OnTimer(Form1->Timer1); });
 }
 
 val status()

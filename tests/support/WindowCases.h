@@ -1,0 +1,192 @@
+#pragma once
+
+// The window's cases, once for every window suite (Qt, Win32 under Wine, the
+// page): each suite drives its own window through its own event paths and
+// checks the same rows. The page reads them as JSON (tests/web/WindowCasesJson.cpp).
+//
+// Whole games, the button rule and the real timer play the 40 x 20 example
+// maze (ExampleMaze.h). Its window is as wide as the button row, so Image1
+// is 241 x 20 pixels.
+
+#include "Color.h"
+#include "Errors.h"
+
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace windowCases {
+
+// ---- Layout: the six components with a place (Timer1 and OpenDialog1 have
+// none), relative to their parent's client area, as the window starts.
+struct Place {
+    const char* name;
+    const char* parent;
+    int left, top, width, height;
+    const char* text; // its caption; "" for none
+};
+
+inline constexpr Place layout[] = {
+    {"Image1", "Form1", 0, 25, 244, 120, ""},
+    {"Panel1", "Form1", 0, 0, 244, 25, ""},
+    {"Label3", "Panel1", 4, 3, 53, 19, "0.0"},
+    {"Button1", "Panel1", 64, 3, 57, 21, "Otevřít"},
+    {"Button2", "Panel1", 124, 3, 57, 21, "Nápověda"},
+    {"Button3", "Form1", 184, 3, 57, 21, "Konec"},
+};
+
+// ---- The window fitted to a picture: client size, Image1's place in it,
+// and the outer top-left corner, on a screen of 1280 x 1024 with the window
+// first at 154, 131.
+struct Fit {
+    const char* name;
+    const char* file; // each suite writes these files
+    int clientWidth, clientHeight;
+    int imageLeft, imageTop, imageWidth, imageHeight;
+    int left, top;
+    // Whether the window had to move or shrink to stay on the screen. Only
+    // the Qt window keeps to the screen so far; the others check the rows
+    // where this is false.
+    bool keptOnScreen;
+};
+
+inline constexpr Fit fits[] = {
+    {"320 x 200", "wide.bmp", 320, 225, 0, 25, 320, 200, 154, 131, false},
+    {"1000 x 700", "big.bmp", 1000, 725, 0, 25, 1000, 700, 154, 131, false},
+    {"241 wide: the button row exactly", "narrow.bmp", 241, 35, 0, 25, 241, 10, 154, 131, false},
+    // Narrower than the buttons: the window keeps the button row, the maze
+    // stays at the left, the rest shows the face colour.
+    {"40 x 20", "maze.bmp", 241, 45, 0, 25, 241, 20, 154, 131, false},
+    {"empty file: 0 x 0", "empty.bmp", 241, 25, 0, 25, 241, 0, 154, 131, false},
+    // Past the right edge: moved left just enough, the top stays.
+    {"1200 x 795: moved left", "1200x795.bmp", 1200, 820, 0, 25, 1200, 795, 80, 131, true},
+    // Taller than the screen: as tall as the screen, at its top.
+    {"300 x 1100: moved up, cut to the screen", "tall.bmp", 300, 1024, 0, 25, 300, 999, 154, 0, true},
+    {"1600 x 1200: the whole screen, its top-left part shown", "huge.bmp", 1280, 1024, 0, 25, 1280, 999, 0, 0, true},
+};
+
+// ---- Whole games on the example maze, opened first.
+//
+// Steps: "mX,Y" a move, "pX,Y" press and hold the left button there, "rX,Y"
+// release it there, "t" one tick, "o" open the example maze again. A move
+// reaches the maze as the system routes it: over Image1, or anywhere while
+// the left button pressed on it is held.
+struct Observed {
+    const char* caption;
+    TColor color;
+    bool timer;
+    int tenths, lastX, lastY;
+};
+
+struct Game {
+    const char* name;
+    const char* steps;
+    Observed expected;
+};
+
+inline constexpr Game games[] = {
+    {"finish under the wall after three ticks", "m3,9 m7,15 t t m25,15 t m35,10", {"0.3", clYellow, false, 0, 35, 10}},
+    {"finish before the first tick", "m3,9 m7,15 m25,15 m35,10 m30,10", {"0.0", clYellow, false, 0, 35, 10}},
+    {"leaving and coming back across the wall", "m3,9 m6,12 m15,5 t m25,5", {"CHYBA", clAqua, false, 1, 25, 5}},
+    {"a run begun off the start crashes at its first test", "m21,18 m22,18", {"CHYBA", clAqua, false, 0, 22, 18}},
+    {"back on the start is ready again", "m3,9 m6,9 t m25,9 m5,9", {"0.0", clWhite, false, 0, 5, 9}},
+    // With the button held after a press on the maze, moves off the maze and
+    // off the window still count, as negative positions; once it is
+    // released, moves over the strip do not.
+    {"held button: moves outside are reported", "m3,9 p3,9 m6,9 m-7,9 t m-7,-30 r-7,-30 m10,-10",
+     {"0.1", clWhite, true, 1, -7, -30}},
+    {"held button: a wall crossed outside the maze's view still counts", "m3,9 p3,9 m6,9 m15,-5 m25,5",
+     {"CHYBA", clAqua, false, 0, 25, 5}},
+    {"opening a maze during a run keeps it running", "m3,9 m6,9 t o t m8,10", {"0.2", clWhite, true, 2, 8, 10}},
+};
+
+// ---- The button rule: after "m3,9", a press of `button` at 3,9 (none: no
+// press) and "m6,9", which starts a run, one move to a place. It is reported
+// (LastX, LastY become the place) when the place is over Image1, whatever
+// the button, or when the left button is held; otherwise nothing changes.
+enum class Button { None, Left, Right, Middle };
+
+struct ButtonName {
+    Button button;
+    const char* name;
+};
+
+inline constexpr ButtonName buttons[] = {
+    {Button::Left, "left"}, {Button::Right, "right"}, {Button::Middle, "middle"}, {Button::None, "none"}};
+
+struct PointerPlace {
+    const char* name;
+    int x, y;
+    bool overImage;
+};
+
+inline constexpr PointerPlace places[] = {
+    {"left of the window", -7, 9, false},
+    {"right of the window", 300, 9, false},
+    {"over the strip", 10, -10, false},
+    {"below the window", 10, 40, false},
+    // Image1's right and bottom edge: the first column and row outside it.
+    {"at x = width", 241, 9, false},
+    {"at y = height", 10, 20, false},
+    {"the last column inside", 240, 9, true},
+    {"the last row inside", 10, 19, true},
+};
+
+constexpr bool reported(Button button, const PointerPlace& place)
+{
+    return place.overImage || button == Button::Left;
+}
+
+// ---- The real timer: from the start, moves along the path below it every
+// `every` ms for at least `forAtLeast` ms (and until `tenths` have come, or
+// `atMost` ms). Each move before the first tick enables the running timer
+// again, which must not restart its period.
+struct RealTimer {
+    int startX, startY;
+    int pathX[3];
+    int pathY;
+    int every, forAtLeast, atMost;
+    int tenths;
+};
+
+inline constexpr RealTimer realTimer{3, 9, {6, 7, 8}, 12, 30, 350, 1000, 2};
+
+// ---- What a handler throws, and the error box's text for it: the same in
+// every host.
+enum class Thrown { OurException, OutOfMemory, OtherException, NotAnException };
+
+struct ErrorText {
+    const char* name;
+    Thrown thrown;
+    std::string text() const
+    {
+        switch (thrown) {
+        case Thrown::OurException: return "thrown by a handler";
+        case Thrown::OutOfMemory: return std::string(messages::outOfMemory);
+        case Thrown::OtherException: return "not one of ours";
+        case Thrown::NotAnException: break;
+        }
+        return std::string(messages::unknownException);
+    }
+};
+
+inline constexpr ErrorText errorTexts[] = {
+    {"an Exception", Thrown::OurException},
+    {"std::bad_alloc", Thrown::OutOfMemory},
+    {"another std::exception", Thrown::OtherException},
+    {"not an exception", Thrown::NotAnException},
+};
+
+[[noreturn]] inline void throwCase(Thrown thrown)
+{
+    switch (thrown) {
+    case Thrown::OurException: throw EInvalidOperation("thrown by a handler");
+    case Thrown::OutOfMemory: throw std::bad_alloc();
+    case Thrown::OtherException: throw std::runtime_error("not one of ours");
+    case Thrown::NotAnException: break;
+    }
+    throw 42;
+}
+
+} // namespace windowCases

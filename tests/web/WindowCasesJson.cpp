@@ -1,0 +1,114 @@
+// Writes the window suites' shared cases (WindowCases.h) as one JSON object,
+// for the page's tests, which drive the page through the browser.
+
+#include "WindowCases.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string number(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string boolean(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// One array of objects, each written by `write` as a list of "key": value.
+template <typename Rows, typename Write>
+std::string array(const Rows& rows, Write write)
+{
+    std::string out = "[";
+    const char* comma = "";
+    for (const auto& row : rows) {
+        out += comma;
+        out += "{" + write(row) + "}";
+        comma = ",\n  ";
+    }
+    return out + "]";
+}
+
+const char* buttonName(windowCases::Button button)
+{
+    for (const windowCases::ButtonName& b : windowCases::buttons)
+        if (b.button == button)
+            return b.name;
+    return "none";
+}
+
+} // namespace
+
+int main()
+{
+    using namespace windowCases;
+    std::string out = "{\n \"layout\": ";
+    out += array(layout, [](const Place& p) {
+        return "\"name\": " + quoted(p.name) + ", \"parent\": " + quoted(p.parent) + ", \"bounds\": [" +
+               number(p.left) + ", " + number(p.top) + ", " + number(p.width) + ", " + number(p.height) +
+               "], \"text\": " + quoted(p.text);
+    });
+    out += ",\n \"fits\": ";
+    out += array(fits, [](const Fit& f) {
+        return "\"name\": " + quoted(f.name) + ", \"file\": " + quoted(f.file) + ", \"client\": [" +
+               number(f.clientWidth) + ", " + number(f.clientHeight) + "], \"image\": [" + number(f.imageLeft) +
+               ", " + number(f.imageTop) + ", " + number(f.imageWidth) + ", " + number(f.imageHeight) +
+               "], \"place\": [" + number(f.left) + ", " + number(f.top) + "], \"keptOnScreen\": " +
+               boolean(f.keptOnScreen);
+    });
+    out += ",\n \"games\": ";
+    out += array(games, [](const Game& g) {
+        const Observed& e = g.expected;
+        return "\"name\": " + quoted(g.name) + ", \"steps\": " + quoted(g.steps) + ", \"expected\": {\"caption\": " +
+               quoted(e.caption) + ", \"color\": " + number(e.color) + ", \"timer\": " + boolean(e.timer) +
+               ", \"tenths\": " + number(e.tenths) + ", \"lastX\": " + number(e.lastX) +
+               ", \"lastY\": " + number(e.lastY) + "}";
+    });
+    out += ",\n \"buttonRules\": ";
+    std::string rules = "[";
+    const char* comma = "";
+    for (const ButtonName& b : buttons)
+        for (const PointerPlace& p : places) {
+            rules += comma;
+            rules += "{\"name\": " + quoted(std::string(b.name) + ", " + p.name) + ", \"button\": " +
+                     quoted(buttonName(b.button)) + ", \"x\": " + number(p.x) + ", \"y\": " + number(p.y) +
+                     ", \"reported\": " + boolean(reported(b.button, p)) + "}";
+            comma = ",\n  ";
+        }
+    out += rules + "]";
+    out += ",\n \"realTimer\": {\"start\": [" + number(realTimer.startX) + ", " + number(realTimer.startY) +
+           "], \"pathX\": [" + number(realTimer.pathX[0]) + ", " + number(realTimer.pathX[1]) + ", " +
+           number(realTimer.pathX[2]) + "], \"pathY\": " + number(realTimer.pathY) +
+           ", \"every\": " + number(realTimer.every) + ", \"forAtLeast\": " + number(realTimer.forAtLeast) +
+           ", \"atMost\": " + number(realTimer.atMost) + ", \"tenths\": " + number(realTimer.tenths) + "}";
+    out += ",\n \"errorTexts\": ";
+    out += array(errorTexts, [](const ErrorText& e) {
+        return "\"name\": " + quoted(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
+               ", \"text\": " + quoted(e.text());
+    });
+    out += "\n}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
