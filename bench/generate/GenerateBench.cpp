@@ -76,7 +76,7 @@ void sizes(benchmark::internal::Benchmark* b)
         b->Args({side, 5, 3});
     // The most cells a picture can hold: one-pixel corridors and walls.
     b->Args({4096, 1, 1});
-    b->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(Generate)->Apply(sizes);
