@@ -6,8 +6,13 @@
 #include "Report.h"
 #include "Route.h"
 #include "Warnings.h"
+#include "game/platform/Platform.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <new>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -39,20 +44,72 @@ private:
     bool keepDecoded_;
 };
 
-Verdict notChecked(const std::string& name, std::string_view why, const std::string& message)
+Verdict notChecked(const std::string& name, std::string_view why, const std::string& message,
+                   const std::string& hint = {})
 {
     Verdict v;
     v.status = Status::refused;
     v.text = name + ": " + std::string(why) + message + "\n";
-    v.json = jsonText(refusedJson(name, message));
+    nlohmann::ordered_json json = refusedJson(name, message);
+    if (!hint.empty()) {
+        v.text += "  " + hint + "\n";
+        json["hint"] = hint;
+    }
+    v.json = jsonText(json);
     return v;
 }
 
 } // namespace
 
+std::string_view otherPictureKind(const std::string& name)
+{
+    // By the first bytes, whatever the name says: a PNG renamed to .bmp is
+    // still a PNG.
+    // Through the platform's file, as the loader opens it: a name in UTF-8
+    // on every system, and never a wait on a pipe.
+    std::array<unsigned char, 8> head{};
+    std::size_t got = 0;
+    if (auto file = platform::InputFile::open(name)) {
+        got = std::size_t(std::min<std::uint64_t>(file->size(), head.size()));
+        if (!file->readAt(0, std::span<std::uint8_t>(head.data(), got)))
+            got = 0;
+    }
+    const auto starts = [&](std::initializer_list<unsigned char> magic) {
+        return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+    };
+    if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
+        return "PNG";
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return "JPEG";
+    if (starts({'G', 'I', 'F', '8', '7', 'a'}) || starts({'G', 'I', 'F', '8', '9', 'a'}))
+        return "GIF";
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M')
+        return {};
+    // Unreadable or of no kind known by its bytes: by the name.
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && slash > dot))
+        return {};
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == "png")
+        return "PNG";
+    if (extension == "jpg" || extension == "jpeg")
+        return "JPEG";
+    if (extension == "gif")
+        return "GIF";
+    return {};
+}
+
+namespace {
+
+} // namespace
+
 Verdict gameRefuses(const std::string& name, const std::string& message)
 {
-    return notChecked(name, messages::refusedByGame, message);
+    const std::string_view kind = otherPictureKind(name);
+    return notChecked(name, messages::refusedByGame, message, kind.empty() ? std::string() : messages::otherPicture(kind));
 }
 
 Verdict cannotCheck(const std::string& name)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // One maze file through the checker, as the command-line tool and the
 // checker's page both run it: loaded as the game's Open command loads it,
@@ -45,6 +46,11 @@ Verdict checkLoaded(const std::string& name, const std::function<Picture()>& loa
 // A file the game refuses before it is decoded (a file the browser cannot
 // read, no room for its bytes): the game's own message, exactly.
 Verdict gameRefuses(const std::string& name, const std::string& message);
+
+// "PNG", "JPEG" or "GIF" for a picture of a kind the game does not load,
+// told by the file's first bytes or else by its name's extension; empty
+// otherwise.
+std::string_view otherPictureKind(const std::string& name);
 
 // A file whose check failed for the exception being handled: running out of
 // memory, or another failure with its message. Call only inside a catch block.

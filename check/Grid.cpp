@@ -9,7 +9,13 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
     std::uint32_t lastWord = 0;
     std::uint8_t lastCell = 0;
     std::uint8_t lastNear = 0;
+    TColor lastColor = clInvalid;
     bool haveLast = false;
+    // Whether the near-start and near-finish pixels are all of one colour.
+    TColor firstNearStart = clInvalid;
+    TColor firstNearFinish = clInvalid;
+    bool mixedNearStart = false;
+    bool mixedNearFinish = false;
     const auto near = [](TColor c, TColor key) {
         return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
     };
@@ -30,6 +36,7 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
                                             | (near(c, keys.start) ? nearStartBit : 0)
                                             | (near(c, keys.finish) ? nearFinishBit : 0));
                 lastWord = word;
+                lastColor = c;
                 haveLast = true;
             }
             out[x] = lastCell;
@@ -37,13 +44,25 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
             if (lastNear != 0) {
                 if (lastNear & nearWallBit)
                     facts.nearWall.add({x, y});
-                if (lastNear & nearStartBit)
+                if (lastNear & nearStartBit) {
+                    if (facts.nearStart.empty())
+                        firstNearStart = lastColor;
+                    mixedNearStart |= lastColor != firstNearStart;
                     facts.nearStart.add({x, y});
-                if (lastNear & nearFinishBit)
+                }
+                if (lastNear & nearFinishBit) {
+                    if (facts.nearFinish.empty())
+                        firstNearFinish = lastColor;
+                    mixedNearFinish |= lastColor != firstNearFinish;
                     facts.nearFinish.add({x, y});
+                }
             }
         }
     }
+    if (!facts.nearStart.empty() && !mixedNearStart)
+        facts.nearStartColor = firstNearStart;
+    if (!facts.nearFinish.empty() && !mixedNearFinish)
+        facts.nearFinishColor = firstNearFinish;
     for (std::size_t k = 0; k < cellCount.size(); ++k) {
         facts.wallPixels += k & wallBit ? cellCount[k] : 0;
         facts.startPixels += k & startBit ? cellCount[k] : 0;

@@ -80,6 +80,10 @@ struct MazeFacts {
     Places nearWall;
     Places nearStart;
     Places nearFinish;
+    // The one colour all near-start (near-finish) pixels share, when they
+    // share one: a start painted in a colour just off its key pixel's.
+    std::optional<TColor> nearStartColor;
+    std::optional<TColor> nearFinishColor;
 
     // The shortest route, start pixel first; filled only when asked for.
     std::vector<Point> route;

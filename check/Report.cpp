@@ -9,10 +9,18 @@ namespace {
 // A key pixel beyond the right edge reads as what outside the picture reads.
 constexpr std::string_view narrow = "the picture is narrower than three pixels, so a key pixel lies outside it";
 
-std::string pixels(std::int64_t count)
+// "1 step", "2 steps".
+std::string counted(std::int64_t count, std::string_view one, std::string_view many)
 {
-    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
+
+std::string pixels(std::int64_t count) { return counted(count, "pixel", "pixels"); }
+
+// The verb and pronoun that go with a count of pixels.
+std::string_view are(std::int64_t count) { return count == 1 ? "is" : "are"; }
+std::string_view them(std::int64_t count) { return count == 1 ? "it" : "them"; }
+std::string_view they(std::int64_t count) { return count == 1 ? "it is" : "they are"; }
 
 std::string pointText(const Point& p)
 {
@@ -83,15 +91,26 @@ std::string unsetKeysText(const MazeFacts& f)
 
 std::string cornerText(const MazeFacts& f)
 {
-    const std::int64_t n = f.cornerLeaks.count;
-    return std::to_string(n) + (n == 1 ? " corner squeeze " : " corner squeezes ") + placesText(f.cornerLeaks)
+    return counted(f.cornerLeaks.count, "corner squeeze", "corner squeezes") + " " + placesText(f.cornerLeaks)
            + ", where the pointer slips diagonally between two wall pixels that touch only at a corner (the "
              "pixel named is the upper end of that diagonal step)";
+}
+
+// "the start is painted #00FE00, the key pixel is #00FF00: ..."
+std::string paintedNearText(std::string_view what, TColor key, TColor painted, const Places& places)
+{
+    const std::string whatText(what);
+    return "the " + whatText + " is painted " + colorText(painted) + ", the key pixel is " + colorText(key) + ": "
+           + pixels(places.count) + " " + placesText(places) + " " + std::string(are(places.count)) + " floor to the game, which takes only the exact "
+           + "colour; paint the " + whatText + " in " + colorText(key) + ", or the key pixel in "
+           + colorText(painted);
 }
 
 const Places* placesOf(Warning warning, const MazeFacts& f)
 {
     switch (warning) {
+    case Warning::StartPaintedNear: return &f.nearStart;
+    case Warning::FinishPaintedNear: return &f.nearFinish;
     case Warning::OnlyThroughCorners:
     case Warning::CornerLeak: return &f.cornerLeaks;
     case Warning::StartTouchesFinish: return &f.startTouchingFinish;
@@ -127,6 +146,8 @@ std::string_view warningCode(Warning warning)
 {
     switch (warning) {
     case Warning::UnsetKeyPixels: return "unset-key-pixels";
+    case Warning::StartPaintedNear: return "start-painted-near-key";
+    case Warning::FinishPaintedNear: return "finish-painted-near-key";
     case Warning::NoStart: return "no-start";
     case Warning::NoFinish: return "no-finish";
     case Warning::StartIsFinish: return "start-is-finish";
@@ -167,6 +188,10 @@ std::string warningText(Warning warning, const MazeFacts& f)
         if (f.keys.finish == clInvalid)
             return std::string(narrow) + ": the finish is every place outside it";
         return "no pixel has the finish colour " + colorText(f.keys.finish) + ": the game cannot be finished";
+    case Warning::StartPaintedNear:
+        return paintedNearText("start", f.keys.start, *f.nearStartColor, f.nearStart);
+    case Warning::FinishPaintedNear:
+        return paintedNearText("finish", f.keys.finish, *f.nearFinishColor, f.nearFinish);
     case Warning::StartIsFinish:
         return "the start colour equals the finish colour: touching it always restarts, the game never finishes";
     case Warning::StartIsWall:
@@ -182,7 +207,8 @@ std::string warningText(Warning warning, const MazeFacts& f)
         return cornerText(f) + (f.reachable ? "; the finish can be reached without them too" : "")
                + ": close them by making the walls touch along a side (a diagonal wall two pixels thick)";
     case Warning::StartTouchesFinish:
-        return pixels(f.startTouchingFinish.count) + " of the start touch finish pixels, "
+        return pixels(f.startTouchingFinish.count) + " of the start "
+               + (f.startTouchingFinish.count == 1 ? "touches" : "touch") + " finish pixels, "
                + placesText(f.startTouchingFinish) + ": leaving the start straight onto the finish does not finish";
     case Warning::OutsideBypass:
         return "the finish can be reached around the outside of the picture (outside is never wall while a "
@@ -197,13 +223,13 @@ std::string warningText(Warning warning, const MazeFacts& f)
     case Warning::NearWall:
         return pixels(f.nearWall.count) + " close to the wall colour " + colorText(f.keys.wall)
                + " but not equal to it, " + placesText(f.nearWall)
-               + ": the game treats them as floor (anti-aliased or blurred walls?)";
+               + ": the game treats " + std::string(them(f.nearWall.count)) + " as floor (anti-aliased or blurred walls?)";
     case Warning::NearStart:
         return pixels(f.nearStart.count) + " close to the start colour " + colorText(f.keys.start)
-               + " but not equal to it, " + placesText(f.nearStart) + ": they are not start";
+               + " but not equal to it, " + placesText(f.nearStart) + ": " + std::string(they(f.nearStart.count)) + " not start";
     case Warning::NearFinish:
         return pixels(f.nearFinish.count) + " close to the finish colour " + colorText(f.keys.finish)
-               + " but not equal to it, " + placesText(f.nearFinish) + ": they are not finish";
+               + " but not equal to it, " + placesText(f.nearFinish) + ": " + std::string(they(f.nearFinish.count)) + " not finish";
     case Warning::LargerThanScreen:
         return "the game's window for this maze would be " + windowSize(f)
                + " (the maze, the 25-pixel strip and a 6 x 25 frame), larger than a " + screenText(usualScreen)
@@ -231,7 +257,7 @@ void printReport(std::ostream& out, const std::string& file, const MazeFacts& f)
     if (f.keys.defaults)
         out << "  the three key pixels are equal: green start and red finish (defaults)\n";
     if (f.reachable) {
-        out << "  finish reachable: shortest route " << *f.routeLength << " steps, ";
+        out << "  finish reachable: shortest route " << counted(*f.routeLength, "step", "steps") << ", ";
         if (f.narrowestGap)
             out << "widest route's narrowest gap " << *f.narrowestGap << " px from a wall\n";
         else

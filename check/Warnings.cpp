@@ -30,12 +30,17 @@ bool keyPixelsLookUnset(const MazeFacts& f)
            || (f.keys.finish != f.keys.wall && most(f.finishPixels));
 }
 
+bool startPaintedNear(const MazeFacts& f) { return f.startPixels == 0 && f.nearStartColor.has_value(); }
+bool finishPaintedNear(const MazeFacts& f) { return f.finishPixels == 0 && f.nearFinishColor.has_value(); }
+
 bool looksLossy(const MazeFacts& f)
 {
     // A few stray pixels are a slip of the brush; lossy compression and
-    // smoothing leave them all along every edge.
+    // smoothing leave them all along every edge. A start or finish painted
+    // in one colour off the key is neither.
     constexpr std::int64_t fewest = 64;
-    const std::int64_t near = f.nearWall.count + f.nearStart.count + f.nearFinish.count;
+    const std::int64_t near = f.nearWall.count + (startPaintedNear(f) ? 0 : f.nearStart.count)
+                              + (finishPaintedNear(f) ? 0 : f.nearFinish.count);
     const std::int64_t total = std::int64_t{f.width} * f.height;
     return near >= fewest && near * 100 >= total;
 }
@@ -43,11 +48,19 @@ bool looksLossy(const MazeFacts& f)
 std::vector<Warning> warningsFor(const MazeFacts& f)
 {
     std::vector<Warning> w;
+    // After a lossy save the near colours are many and mixed, and most of
+    // what follows comes of it: that cause is named first.
+    if (looksLossy(f))
+        w.push_back(Warning::LossySave);
     if (keyPixelsLookUnset(f))
         w.push_back(Warning::UnsetKeyPixels);
-    if (f.startPixels == 0)
+    if (startPaintedNear(f))
+        w.push_back(Warning::StartPaintedNear);
+    else if (f.startPixels == 0)
         w.push_back(Warning::NoStart);
-    if (f.finishPixels == 0)
+    if (finishPaintedNear(f))
+        w.push_back(Warning::FinishPaintedNear);
+    else if (f.finishPixels == 0)
         w.push_back(Warning::NoFinish);
     if (f.keys.start == f.keys.finish)
         w.push_back(Warning::StartIsFinish);
@@ -63,13 +76,11 @@ std::vector<Warning> warningsFor(const MazeFacts& f)
         w.push_back(Warning::StartTouchesFinish);
     if (f.outsideBypass)
         w.push_back(Warning::OutsideBypass);
-    if (looksLossy(f))
-        w.push_back(Warning::LossySave);
     if (!f.nearWall.empty())
         w.push_back(Warning::NearWall);
-    if (!f.nearStart.empty())
+    if (!f.nearStart.empty() && !startPaintedNear(f))
         w.push_back(Warning::NearStart);
-    if (!f.nearFinish.empty())
+    if (!f.nearFinish.empty() && !finishPaintedNear(f))
         w.push_back(Warning::NearFinish);
     if (!fitsScreen(f.width, f.height, usualScreen))
         w.push_back(Warning::LargerThanScreen);

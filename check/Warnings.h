@@ -10,9 +10,12 @@ namespace check {
 // The warnings an author needs, in the order they are reported. Each makes
 // the checker's exit status 1.
 enum class Warning {
+    LossySave,
     UnsetKeyPixels,
     NoStart,
     NoFinish,
+    StartPaintedNear,
+    FinishPaintedNear,
     StartIsFinish,
     StartIsWall,
     FinishIsWall,
@@ -21,7 +24,6 @@ enum class Warning {
     CornerLeak,
     StartTouchesFinish,
     OutsideBypass,
-    LossySave,
     NearWall,
     NearStart,
     NearFinish,
@@ -54,6 +56,12 @@ std::vector<Note> notesFor(const MazeFacts& facts);
 // The key pixels were probably never set: the picture's background or its
 // border was taken for a key colour.
 bool keyPixelsLookUnset(const MazeFacts& facts);
+
+// No pixel has the start (finish) colour, and the pixels close to it are
+// all of one colour: the start was painted in a colour just off the key
+// pixel's, a slip of the palette rather than of the saving.
+bool startPaintedNear(const MazeFacts& facts);
+bool finishPaintedNear(const MazeFacts& facts);
 
 // Many pixels near the key colours: the signature of lossy compression or
 // anti-aliasing rather than of a few stray pixels.

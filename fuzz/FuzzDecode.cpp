@@ -3,6 +3,11 @@
 // it with one of the loader's errors, and both ways must end alike: the same
 // picture, or the same error and message. Anything else (a crash, a sanitizer
 // report, another exception, the two ways disagreeing) is a finding.
+//
+// Then once more from a large file: the input followed by a hole up to the
+// size its last four bytes give (little-endian, up to 4 GiB), so that offsets
+// and sizes far beyond the input are met. That load must end in a picture or
+// one of the loader's errors, keeping no more than a picture may.
 #include "Errors.h"
 #include "game/loader/PictureLoader.h"
 
@@ -78,6 +83,7 @@ Outcome outcomeOf(Load&& load)
 struct InputFiles {
     std::filesystem::path folder;
     int fd = -1;
+    int largeFd = -1;
 
     InputFiles()
     {
@@ -93,15 +99,25 @@ struct InputFiles {
             std::abort();
         std::filesystem::create_hard_link(folder / "input.bmp", folder / "input.ico");
         std::filesystem::create_hard_link(folder / "input.bmp", folder / "input.wmf");
+        largeFd = ::open((folder / "large.bmp").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (largeFd < 0)
+            std::abort();
+        std::filesystem::create_hard_link(folder / "large.bmp", folder / "large.ico");
+        std::filesystem::create_hard_link(folder / "large.bmp", folder / "large.emf");
     }
     ~InputFiles()
     {
         ::close(fd);
+        ::close(largeFd);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
-    void write(std::span<const std::uint8_t> bytes) const
+    void write(std::span<const std::uint8_t> bytes) const { write(fd, bytes, bytes.size()); }
+    void writeLarge(std::span<const std::uint8_t> bytes, std::uint64_t size) const { write(largeFd, bytes, size); }
+
+    // The bytes, then a hole up to `size`: sparse, so 4 GiB cost nothing.
+    static void write(int fd, std::span<const std::uint8_t> bytes, std::uint64_t size)
     {
         if (::ftruncate(fd, 0) != 0)
             std::abort();
@@ -112,6 +128,8 @@ struct InputFiles {
                 std::abort();
             done += static_cast<std::size_t>(n);
         }
+        if (size > bytes.size() && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            std::abort();
     }
 };
 
@@ -127,6 +145,22 @@ void decode(const InputFiles& files, PictureFormat format, const char* name, std
     }
 }
 
+// A picture from the large file, or one of the loader's errors; what it keeps
+// is bounded: an icon its one image, a metafile nothing.
+void decodeLarge(const InputFiles& files, const char* name)
+{
+    try {
+        const Picture picture = loadPictureFromFile((files.folder / name).string());
+        if (picture.fileBytes().size() > std::size_t{16 << 20} + 22) {
+            std::fprintf(stderr, "%s: keeps %zu bytes of the file\n", name, picture.fileBytes().size());
+            std::abort();
+        }
+    } catch (const EInvalidGraphic&) {
+    } catch (const EReadError&) {
+    } catch (const EWin32Error&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -138,5 +172,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decode(files, PictureFormat::Bitmap, "input.bmp", bytes);
     decode(files, PictureFormat::Icon, "input.ico", bytes);
     decode(files, PictureFormat::Metafile, "input.wmf", bytes);
+
+    if (size >= 4) {
+        const std::uint64_t declared = static_cast<std::uint32_t>(field32(data, size - 4));
+        files.writeLarge(bytes, declared + 1); // up to 4 GiB
+        // A bitmap whose pixels come from the hole is the loader's bound on
+        // its pixel count at work, which is tested directly; here it would
+        // only spend the fuzzer's time.
+        if (size < 26 || std::abs(field32(data, 18) * field32(data, 22)) <= (std::int64_t{1} << 22))
+            if (!isHugeRle(data, size))
+                decodeLarge(files, "large.bmp");
+        decodeLarge(files, "large.ico");
+        decodeLarge(files, "large.emf");
+    }
     return 0;
 }

@@ -21,7 +21,7 @@ trulimek_test_packages=(
     xvfb xauth xdotool x11-apps x11-utils imagemagick strace gtk-update-icon-cache
     desktop-file-utils appstream dpkg-dev file lintian
     python3
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine wixl locales
     emscripten nodejs chromium chromium-driver python3-selenium
 )
 

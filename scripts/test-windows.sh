@@ -28,9 +28,21 @@ trap cleanup EXIT
 export WINEDEBUG=-all
 
 # A fresh prefix: no .NET or web browser engine, which the game needs neither.
+# Wine's own fonts (fonts-wine) go into its fonts folder, where Debian's
+# Wine looks for them: without them it draws every face in DejaVu Sans.
 new_prefix() {
     WINEPREFIX="$1" WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
     WINEPREFIX="$1" wineserver -w
+    cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/"
+}
+
+# The window's captions are also checked in a Czech locale.
+czech_locale() {
+    if ! locale -a | grep -qix 'cs_CZ\.utf-\?8'; then
+        local sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
+    fi
 }
 
 build_windows() {
@@ -44,7 +56,7 @@ tests_under_wine() {
     local prefix="$work/prefix-tests"
     new_prefix "$prefix"
     WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
     WINEPREFIX="$prefix" wineserver -w
     # One Wine server for the whole run: left to itself it ends a few
     # seconds after its last program, and a program that starts just then
@@ -55,7 +67,7 @@ tests_under_wine() {
     WINEPREFIX="$prefix" wine cmd /c exit </dev/null >/dev/null 2>&1
     # A failed test is not run again: where Wine fails to start one of our
     # programs, the tests start it once more themselves and say so.
-    WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1024x768x24" \
+    WINEPREFIX="$prefix" xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
     WINEPREFIX="$prefix" wineserver -k || true
 }
@@ -68,6 +80,7 @@ end_to_end() {
 }
 
 total="$SECONDS"
+czech_locale
 stage "Windows build" build_windows
 stage "Windows tests under Wine" tests_under_wine
 stage "Windows end to end under Wine" end_to_end

@@ -32,7 +32,7 @@ namespace {
 const QString nowhere = QStringLiteral("/dev/null/trulimek-keeps-no-settings");
 
 // The desktop entry the running window belongs to.
-const QString desktopEntry = QStringLiteral("cz.trulimek.Trulimek");
+const QString desktopEntry = QStringLiteral("cz.trulimek.trulimek");
 
 // A message box centred over the game's window. Qt places a box before it
 // knows its final size (the text's wrapping is chosen when it is shown);
@@ -68,20 +68,59 @@ struct StartUpLog {
     std::vector<std::string> held;
     bool quietRuntimeFolder = false;
     std::optional<std::string> temporaryFolder; // TMPDIR as it was, when changed
+    // What Qt said about its platform plugin before giving up: one it could
+    // not find, one it found but could not start, and whether the X plugin
+    // could not reach the display.
+    std::string pluginNotFound;
+    std::string pluginNotStarted;
+    bool noConnection = false;
 };
 StartUpLog startUpLog;
 
-void holdStartUpMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+// The first quoted word of Qt's message: the plugin's name.
+std::string quoted(const QString& message)
+{
+    const qsizetype open = message.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : message.indexOf(QLatin1Char('"'), open + 1);
+    return close < 0 ? std::string() : message.mid(open + 1, close - open - 1).toStdString();
+}
+
+void notePlatformMessage(const char* category, const QString& message)
+{
+    const QLatin1String cat(category ? category : "");
+    if (cat == QLatin1String("qt.qpa.plugin")) {
+        if (message.startsWith(QLatin1String("Could not find the Qt platform plugin")))
+            startUpLog.pluginNotFound = quoted(message);
+        else if (message.startsWith(QLatin1String("Could not load the Qt platform plugin")))
+            startUpLog.pluginNotStarted = quoted(message);
+    } else if (cat == QLatin1String("qt.qpa.xcb") && message.startsWith(QLatin1String("could not connect to display"))) {
+        startUpLog.noConnection = true;
+    }
+}
+
+// Why the window cannot start, in one line: a plugin that is not there is a
+// matter of installing, not of the display.
+std::string startUpFailure()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!startUpLog.noConnection) {
+        if (!startUpLog.pluginNotFound.empty())
+            return messages::platformPluginMissing(startUpLog.pluginNotFound);
+        if (!startUpLog.pluginNotStarted.empty())
+            return messages::platformPluginFailed(startUpLog.pluginNotStarted);
+    }
+    return display.isEmpty() ? std::string(messages::noDisplaySet) : messages::cannotOpenDisplay(display.toStdString());
+}
+
+void holdStartUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        // The platform plugin could not be started: there is no display.
-        const QByteArray display = qgetenv("DISPLAY");
-        const std::string line = display.isEmpty() ? std::string(messages::noDisplaySet)
-                                                   : messages::cannotOpenDisplay(display.toStdString());
-        std::fprintf(stderr, "%s\n", line.c_str());
+        // No platform plugin could be started.
+        std::fprintf(stderr, "%s\n", startUpFailure().c_str());
         // Nothing to clean up: no window, no file; and not Qt's abort.
         std::_Exit(1);
     }
+    notePlatformMessage(context.category, message);
     if (startUpLog.quietRuntimeFolder && message.startsWith(QLatin1String("QStandardPaths:")))
         return;
     startUpLog.held.push_back(message.toStdString());

@@ -216,8 +216,10 @@ void TImage::pictureReplaced()
                            qsizetype(picture_.width()) * 4, QImage::Format_RGBX8888);
         }
     } else if (picture_.kind() == Picture::Kind::Icon) {
+        // The loader keeps the icon's one drawn image, bounded far below
+        // what a qsizetype holds.
         const auto& bytes = picture_.fileBytes();
-        view_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "ICO");
+        view_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), qsizetype(bytes.size()), "ICO");
     }
     // A metafile draws nothing.
     update();

@@ -7,12 +7,54 @@
 #include "game/Errors.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool faceInstalled(const wchar_t* face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The captions' face. The bitmap "MS Sans Serif" has the Czech letters only
+// where the system's code page is Central European; elsewhere "ř" and "ě"
+// come out as bars. Its TrueType successor "Microsoft Sans Serif", on every
+// Windows since 2000, has them in every locale and the same metrics. Where
+// it is missing (Wine), the system's message font, which the system's own
+// dialogs show every letter in.
+std::wstring captionFace()
+{
+    if (faceInstalled(L"Microsoft Sans Serif"))
+        return L"Microsoft Sans Serif";
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) && metrics.lfMessageFont.lfFaceName[0])
+        return metrics.lfMessageFont.lfFaceName;
+    return L"Tahoma";
+}
+
+} // namespace
 
 TForm::TForm(const char*, const std::string& caption, Bounds place)
 {
-    // "MS Sans Serif", 8 points at 96 pixels per inch: 11 pixels.
+    // 8 points at 96 pixels per inch: 11 pixels, in a face with the Czech
+    // letters in every locale.
     ownFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, captionFace().c_str());
     font_ = ownFont_;
     client_ = {std::max(place.width, 0), std::max(place.height, 0)};
     const form::Size shown = shownClientSize();
@@ -23,6 +65,8 @@ TForm::TForm(const char*, const std::string& caption, Bounds place)
                          GetModuleHandleW(nullptr), this))
         throw Exception(platform::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // On the screen from the start, too.
+    applySize();
 }
 
 TForm::~TForm()
@@ -43,13 +87,28 @@ TForm::~TForm()
 
 void TForm::applySize()
 {
-    // The real frame, whatever the system draws; the top-left corner stays.
-    const form::Size shown = shownClientSize();
-    RECT outer{0, 0, shown.width, shown.height};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+    // The real frame, whatever the system draws.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int frameWidth = frame.right - frame.left;
+    const int frameHeight = frame.bottom - frame.top;
+    // Never larger than the work area of the monitor the window is on (the
+    // screen without the taskbar); a larger maze shows its top-left part.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT area = monitor.rcWork;
+    const form::Size shown = shownClientSize();
+    const int width = std::min(shown.width, std::max<int>(area.right - area.left - frameWidth, 0)) + frameWidth;
+    const int height = std::min(shown.height, std::max<int>(area.bottom - area.top - frameHeight, 0)) + frameHeight;
+    // The top-left corner stays, moved left and up just enough to keep the
+    // window on the work area.
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const int left = std::max<int>(area.left, std::min<int>(now.left, area.right - width));
+    const int top = std::max<int>(area.top, std::min<int>(now.top, area.bottom - height));
+    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     alignChildren();
 }
 

@@ -72,8 +72,19 @@ LRESULT TTimer::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     next_ += period;
     if (next_ <= now)
         next_ = now + period;
-    arm(now);
+    const std::int64_t scheduled = next_;
     if (OnTimer)
         OnTimer(this);
+    // Re-armed after the tick's work, so that work always happens, and the
+    // time it took counts against the wait. Not when the work stopped the
+    // timer or started it anew. A re-arm the system refuses leaves the timer
+    // armed at its last wait, which still ticks: a tick off the schedule,
+    // none lost, and nothing to tell the player.
+    if (enabled() && next_ == scheduled) {
+        try {
+            arm(performanceCount());
+        } catch (const Exception&) {
+        }
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The stopwatch timer. Its period is kept from a QueryPerformanceCounter
-// schedule: each tick arms a one-off SetTimer for the time left to the next
-// deadline, so the system's timer granularity (about 15.6 ms on Windows)
+// schedule: after its work each tick arms SetTimer anew for the time left to
+// the next deadline, so the system's timer granularity (about 15.6 ms on Windows)
 // delays single ticks but never adds up. It ticks wherever the thread's
 // messages are dispatched, in the modal loops of the file dialog and the
 // message boxes too.

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "Picture.h"
 
-#include <cstdint>
-#include <vector>
-
-// Checks a metafile's header (placeable WMF, standard WMF or EMF) and keeps
-// the file as a metafile of the size the header gives at 96 pixels per inch.
+// Checks a metafile's header (placeable WMF, standard WMF or EMF) and makes a
+// metafile of the size the header gives at 96 pixels per inch, reading no
+// more than the headers and keeping none of the file's bytes.
 // Throws EInvalidGraphic "Metafile is not valid" for content that is wrong or
 // a size beyond a bitmap's bounds, EReadError "Stream read error" for a file
 // cut short inside a header.
-Picture readMetafile(std::vector<std::uint8_t> bytes);
+Picture readMetafile(ByteSource& source);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
-#include <vector>
+
 
 namespace {
 
@@ -38,11 +38,10 @@ Picture decodeBitmap(ByteSource& source)
     return source.size() == 0 ? Picture() : readBmp(source);
 }
 
-// The format's reader on `source`. A bitmap or an icon is read piece by
-// piece, only what its headers describe; a metafile is read from the whole
-// file, which `wholeFile()` gives.
-template <typename WholeFile>
-Picture decodeAs(PictureFormat format, ByteSource& source, WholeFile&& wholeFile)
+// The format's reader on `source`. Each reads piece by piece, only what its
+// headers describe: a bitmap its pixels, an icon its directory and the image
+// it shows, a metafile its headers.
+Picture decodeAs(PictureFormat format, ByteSource& source)
 {
     return orOutOfMemory([&] {
         switch (format) {
@@ -53,7 +52,7 @@ Picture decodeAs(PictureFormat format, ByteSource& source, WholeFile&& wholeFile
         case PictureFormat::Metafile:
             break;
         }
-        return readMetafile(wholeFile());
+        return readMetafile(source);
     });
 }
 
@@ -69,20 +68,6 @@ platform::InputFile openFile(const std::string& fileName)
     if (file->size() > largestFile)
         throw EWin32Error(std::string(messages::outOfMemory));
     return std::move(*file);
-}
-
-// The whole file in one buffer, its size known before it is read. Runs
-// inside orOutOfMemory, which turns a buffer too large to have into the
-// platform's message.
-std::vector<std::uint8_t> readWholeFile(const platform::InputFile& file)
-{
-    std::vector<std::uint8_t> bytes;
-    if (file.size() > bytes.max_size())
-        throw std::bad_alloc();
-    bytes.resize(static_cast<std::size_t>(file.size()));
-    if (!file.readAt(0, bytes)) // an error, or the file shrank while being read
-        throw EReadError(std::string(messages::streamRead));
-    return bytes;
 }
 
 } // namespace
@@ -115,8 +100,7 @@ PictureFormat pictureFormatFor(std::string_view fileName)
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 {
     MemorySource source(bytes);
-    // Only a metafile keeps a copy of its file; a bitmap keeps its pixels.
-    return decodeAs(format, source, [&] { return std::vector<std::uint8_t>(bytes.begin(), bytes.end()); });
+    return decodeAs(format, source);
 }
 
 Picture loadPictureFromFile(const std::string& fileName)
@@ -124,5 +108,5 @@ Picture loadPictureFromFile(const std::string& fileName)
     const PictureFormat format = pictureFormatFor(fileName);
     const platform::InputFile file = openFile(fileName);
     FileSource source(file);
-    return decodeAs(format, source, [&] { return readWholeFile(file); });
+    return decodeAs(format, source);
 }

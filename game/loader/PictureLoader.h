@@ -24,6 +24,6 @@ PictureFormat pictureFormatFor(std::string_view fileName);
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes);
 
 // Reads and decodes a picture file: the reader by extension (refused before
-// the file is opened), the whole file read, then decoded. Throws EFOpenError
+// the file is opened), then only what the picture needs read. Throws EFOpenError
 // "Cannot open file %s" with the absolute path when it cannot be read.
 Picture loadPictureFromFile(const std::string& fileName);

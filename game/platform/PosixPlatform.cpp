@@ -17,6 +17,13 @@ std::optional<InputFile> InputFile::open(const std::string& name)
 {
     if (name.empty())
         return std::nullopt;
+    // Only a regular file is a picture file. Its type is looked at before it
+    // is opened, as well as after: opening a FIFO waits for a writer, and
+    // not every C library honours O_NONBLOCK (emscripten's under Node drops
+    // it).
+    struct stat before {};
+    if (::stat(name.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return std::nullopt;
     // Not blocking: opening a pipe would otherwise wait for a writer.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

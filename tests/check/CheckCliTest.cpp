@@ -205,28 +205,84 @@ TEST_F(Checker, FileNamesThatAreNotUtf8)
     EXPECT_NE(text.out.find(good + ": 12 x 8 pixels\n"), std::string::npos) << text.out;
 }
 
+// A usage error is one line saying what is wrong and where help is, not
+// the whole help.
 TEST_F(Checker, UsageErrorsEndWith64)
 {
     const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--json"},
-        {"--frobnicate", good},
-        {"--route"},
-        {good, "--decoded"},
-        {"--route", (dir_ / "r.bmp").string(), good, good},
-        {"-"},
-        {good, ""},
-        {"--route", "-", good},
-        {"--decoded", "", good},
+    const std::string r = (dir_ / "r.bmp").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, "no maze file given"},
+        {{"--json"}, "no maze file given"},
+        {{"--frobnicate", good}, "unknown option --frobnicate"},
+        {{"--route"}, "--route needs a file name"},
+        {{good, "--decoded"}, "--decoded needs a file name"},
+        {{"--route", r, good, good}, "--route and --decoded take exactly one maze file"},
+        {{"-"}, "'-': a maze cannot be read from standard input; give its file name"},
+        {{good, ""}, "an empty file name was given"},
+        {{"--route", "-", good}, "--route -: a picture cannot be written to standard output; give a file name"},
+        {{"--decoded", "", good}, "--decoded was given an empty file name"},
+        // BMP bytes under another picture's name.
+        {{"--route", "x.png", good}, "--route x.png: the picture is written as BMP; give a name ending in .bmp"},
+        {{"--decoded", "y.JPG", good}, "--decoded y.JPG: the picture is written as BMP; give a name ending in .bmp"},
+        {{"--route", "z.gif", good}, "--route z.gif: the picture is written as BMP; give a name ending in .bmp"},
     };
-    for (const auto& args : cases) {
-        const ProcessResult r = run(args);
-        EXPECT_EQ(r.status, 64) << testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
-        EXPECT_TRUE(r.out.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ProcessResult result = run(c.args);
+        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.err, "trulimek-check: " + c.line + "\ntry 'trulimek-check --help'\n");
+        EXPECT_TRUE(result.out.empty());
     }
+    EXPECT_FALSE(fs::exists("x.png"));
     EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+// A picture of another kind is named beside the game's own message, which
+// stays as the error box would show it: by its first bytes whatever its
+// name, or by its name when the bytes say nothing.
+TEST_F(Checker, NamesPicturesOfOtherKinds)
+{
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D};
+    const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0};
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0};
+    const std::vector<std::uint8_t> junk = {'h', 'e', 'l', 'l', 'o'};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+        std::string hint; // empty: none
+    } cases[] = {
+        {"maze.png", png, "Unknown picture file extension (.png)", "this is a PNG picture: save it as BMP (24-bit)"},
+        {"renamed.bmp", png, "Bitmap image is not valid", "this is a PNG picture: save it as BMP (24-bit)"},
+        {"photo.JPG", jpeg, "Unknown picture file extension (.JPG)", "this is a JPEG picture: save it as BMP (24-bit)"},
+        {"photo.bmp", jpeg, "Bitmap image is not valid", "this is a JPEG picture: save it as BMP (24-bit)"},
+        {"anim.bmp", gif, "Bitmap image is not valid", "this is a GIF picture: save it as BMP (24-bit)"},
+        {"broken.jpeg", junk, "Unknown picture file extension (.jpeg)", "this is a JPEG picture: save it as BMP (24-bit)"},
+        {"junk.bmp", junk, "Bitmap image is not valid", ""},
+        {"notes.txt", junk, "Unknown picture file extension (.txt)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Long enough for the game to read a bitmap header from it.
+        std::vector<std::uint8_t> bytes = c.bytes;
+        bytes.resize(64, 0);
+        const std::string path = file(c.name, bytes);
+        const ProcessResult text = run({path});
+        EXPECT_EQ(text.status, 2);
+        EXPECT_EQ(text.err, path + ": the game refuses this file: " + c.message + "\n"
+                                + (c.hint.empty() ? "" : "  " + c.hint + "\n"));
+        const ProcessResult json = run({"--json", path});
+        const auto j = nlohmann::json::parse(json.out).at(0);
+        EXPECT_EQ(j["error"], c.message);
+        if (c.hint.empty())
+            EXPECT_FALSE(j.contains("hint"));
+        else
+            EXPECT_EQ(j["hint"], c.hint);
+    }
 }
 
 TEST_F(Checker, NamelessFilesGetAClearMessage)
@@ -327,8 +383,9 @@ TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
         for (std::int32_t x = 0; x < d.width(); ++x)
             ASSERT_EQ(d.pixel(x, y), original.pixel(x, y)) << x << "," << y;
 
-    // As played, with the route: the samples painted over, start and finish
-    // kept at the route's ends, and the route in a colour of its own.
+    // As played, with the route: the samples painted over, the route in a
+    // colour of its own over its first and last pixels too (a start and a
+    // finish pixel), the rest of the start and finish kept.
     const Picture r = loadPictureFromFile(route);
     EXPECT_EQ(r.pixel(1, 0), clBlack);
     EXPECT_EQ(r.pixel(2, 0), clBlack);
@@ -511,7 +568,7 @@ TEST_F(Checker, FindsTheCommonMistakes)
     } cases[] = {
         {"corner-leak.bmp", {"only-through-corner-squeezes"}},
         {"unset-keys.bmp", {"unset-key-pixels", "unreachable"}},
-        {"jpeg-round-trip.bmp", {"no-start", "no-finish", "unreachable", "lossy-save", "near-wall-colour"}},
+        {"jpeg-round-trip.bmp", {"lossy-save", "no-start", "no-finish", "unreachable", "near-wall-colour"}},
         {"oversized.bmp", {"larger-than-screen"}},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,8 @@ using check::Warning;
 
 // A maze drawn in characters, top row first: '#' black, 'S' lime, 'F' red,
 // '.' white, 'g' a dark grey a paint program's smoothing would leave beside
-// black, 's' a green just off lime, 'B' blue, 'b' navy, 'y' yellow.
+// black, 's' a green just off lime, 'B' blue, 'b' navy, 'y' yellow, 'n' and
+// 'm' the next green and red down from lime and red, as a palette slip gives.
 Picture draw(const std::vector<std::string>& rows)
 {
     Picture p = Picture::bitmap(std::int32_t(rows.front().size()), std::int32_t(rows.size()), clWhite);
@@ -35,6 +36,8 @@ Picture draw(const std::vector<std::string>& rows)
             case 'B': c = clBlue; break;
             case 'b': c = rgb(0, 0, 0x80); break;
             case 'y': c = clYellow; break;
+            case 'n': c = rgb(0, 0xFE, 0); break;
+            case 'm': c = rgb(0xFE, 0, 0); break;
             default: break;
             }
             p.setPixel(std::int32_t(x), std::int32_t(y), c);
@@ -201,6 +204,26 @@ const MazeCase mazeCases[] = {
       "#....g..#",
       "#########"},
      {true, 6, 1, {Warning::NearWall, Warning::NearStart}}},
+    // The start drawn one step off the key pixel's green: named as such, not
+    // as a lossy save or a missing start.
+    {"StartPaintedJustOffItsKey",
+     {"#SF#####",
+      "#nn#...#",
+      "#n...F.#",
+      "########"},
+     {false, std::nullopt, std::nullopt, {Warning::StartPaintedNear, Warning::Unreachable}}},
+    {"FinishPaintedJustOffItsKey",
+     {"#SF#####",
+      "#S....m#",
+      "########"},
+     {false, std::nullopt, std::nullopt, {Warning::FinishPaintedNear, Warning::Unreachable}}},
+    // Two greens off the key: no one colour was painted, so no start at all.
+    {"MixedNearStartIsNoStart",
+     {"#SF#####",
+      "#ns....#",
+      "#....F.#",
+      "########"},
+     {false, std::nullopt, std::nullopt, {Warning::NoStart, Warning::Unreachable, Warning::NearStart}}},
     // All three key pixels blue: blue walls, lime start, red finish.
     {"EqualKeyPixelsGiveDefaults",
      {"BBBBBBBB",
@@ -271,7 +294,38 @@ TEST(MazeAnalysis, WarningsNameTheirPlaces)
           "#sS...#",
           "#.....#",
           "#######"},
-         Warning::NearStart, "1 pixel close to the start colour #00FF00 but not equal to it, at (1, 1): they are not start"},
+         Warning::NearStart, "1 pixel close to the start colour #00FF00 but not equal to it, at (1, 1): it is not start"},
+        {{"#SF####",
+          "#ssS..#",
+          "#.....#",
+          "#######"},
+         Warning::NearStart,
+         "2 pixels close to the start colour #00FF00 but not equal to it, at (1, 1), (2, 1): they are not start"},
+        {{"#SF####",
+          "#S.g.F#",
+          "#######"},
+         Warning::NearWall,
+         "1 pixel close to the wall colour #000000 but not equal to it, at (3, 1): the game treats it as floor "
+         "(anti-aliased or blurred walls?)"},
+        {{"#SF####",
+          "#nn...#",
+          "#....F#",
+          "#######"},
+         Warning::StartPaintedNear,
+         "the start is painted #00FE00, the key pixel is #00FF00: 2 pixels at (1, 1), (2, 1) are floor to the game, "
+         "which takes only the exact colour; paint the start in #00FF00, or the key pixel in #00FE00"},
+        {{"#SF####",
+          "#S...m#",
+          "#######"},
+         Warning::FinishPaintedNear,
+         "the finish is painted #FE0000, the key pixel is #FF0000: 1 pixel at (5, 1) is floor to the game, which "
+         "takes only the exact colour; paint the finish in #FF0000, or the key pixel in #FE0000"},
+        {{"#SF####",
+          "#.SF..#",
+          "#######"},
+         Warning::StartTouchesFinish,
+         "1 pixel of the start touches finish pixels, at (2, 1): leaving the start straight onto the finish does "
+         "not finish"},
         {{"#SF####",
           "#.SF..#",
           "#.SF..#",
@@ -588,6 +642,66 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     // The pictures are random enough to show both kinds of corner case.
     EXPECT_GT(corners, 0);
     EXPECT_GT(onlyThroughCorners, 0);
+}
+
+// "Close" is within 48 in every channel: 48 off is near, 49 off is not,
+// whichever channel and direction it is.
+TEST(MazeAnalysis, NearColourReachesExactlyFortyEight)
+{
+    const struct {
+        int off;
+        bool near;
+    } steps[] = {{47, true}, {48, true}, {49, false}};
+    for (const auto& step : steps) {
+        const std::uint8_t o = std::uint8_t(step.off);
+        // Off the wall's black upwards, off the finish's red downwards, in
+        // each of the channels.
+        for (const TColor c : {rgb(o, 0, 0), rgb(0, o, 0), rgb(0, 0, o), rgb(std::uint8_t(0xFF - o), 0, 0)}) {
+            SCOPED_TRACE(check::colorText(c));
+            Picture maze = draw({"#SF####", "#S...F#", "#######"});
+            maze.setPixel(3, 1, c);
+            const KeyColors keys = check::takeKeyColors(maze);
+            const check::MazeFacts f = check::checkMaze(maze, keys);
+            EXPECT_EQ(f.nearWall.count + f.nearFinish.count, step.near ? 1 : 0);
+        }
+    }
+}
+
+// The drawn route covers its own ends: the first pixel drawn over the
+// start, the last over the finish, so the author sees where it begins and
+// ends; the start and finish around them keep their colours.
+TEST(MazeAnalysis, TheDrawnRouteCoversItsEndPixels)
+{
+    Picture maze = draw({"#SF######",
+                         "#SS....F#",
+                         "#SS....F#",
+                         "#########"});
+    const KeyColors keys = check::takeKeyColors(maze);
+    const check::MazeFacts f = check::checkMaze(maze, keys, true);
+    ASSERT_GE(f.route.size(), 2u);
+    Picture drawn = maze.clone();
+    check::drawRoute(drawn, f);
+    const TColor ink = check::routeColor(keys);
+    const auto [firstX, firstY] = f.route.front();
+    const auto [lastX, lastY] = f.route.back();
+    EXPECT_EQ(maze.pixel(firstX, firstY), clLime);
+    EXPECT_EQ(maze.pixel(lastX, lastY), clRed);
+    EXPECT_EQ(drawn.pixel(firstX, firstY), ink);
+    EXPECT_EQ(drawn.pixel(lastX, lastY), ink);
+    // Around the ends: start and finish stay, walls stay.
+    std::int64_t startLeft = 0;
+    std::int64_t finishLeft = 0;
+    for (std::int32_t y = 0; y < drawn.height(); ++y) {
+        for (std::int32_t x = 0; x < drawn.width(); ++x) {
+            startLeft += drawn.pixel(x, y) == clLime;
+            finishLeft += drawn.pixel(x, y) == clRed;
+            if (maze.pixel(x, y) == clBlack) {
+                EXPECT_EQ(drawn.pixel(x, y), clBlack) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(startLeft, f.startPixels - 1);
+    EXPECT_EQ(finishLeft, f.finishPixels - 1);
 }
 
 } // namespace

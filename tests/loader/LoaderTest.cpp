@@ -1,6 +1,7 @@
 #include "AllocationTracker.h"
 #include "BmpBuilder.h"
 #include "LoaderTestSupport.h"
+#include "LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -396,19 +397,128 @@ TEST_F(LoadFile, SparseFileReadsOnlyThePictureItHolds)
             EXPECT_EQ(pixelsOf(p), std::vector<TColor>(16, 0x333333));
         } else {
             EXPECT_EQ(std::pair(p.width(), p.height()), std::pair(16, 16));
-            EXPECT_EQ(p.fileBytes(), icon); // as far as its images reach
+            EXPECT_EQ(p.fileBytes(), icon); // its one image
         }
+    }
+}
+
+// The large files of every host's table: each gets the message it would get
+// with memory to spare, from a few kilobytes of reading and keeping.
+TEST_F(LoadFile, LargeSparseIconsAndMetafilesAreReadOnlyAsFarAsNeeded)
+{
+    for (const LargeFile& f : largefiles::all()) {
+        const fs::path path = dir / f.name;
+        if (!writeLargeFile(f, path))
+            GTEST_SKIP() << "no sparse files in " << dir;
+        std::string message;
+        AllocationScope scope;
+        try {
+            const Picture p = loadPictureFromFile(path.string());
+            EXPECT_LE(p.fileBytes().size(), std::size_t{64} << 10) << f.name;
+            p.pixel(0, 0);
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        EXPECT_LT(scope.peak(), std::size_t{64} << 10) << f.name;
+        EXPECT_EQ(message, f.message) << f.name;
+        fs::remove(path);
     }
 }
 
 Picture decodeIcon(const Bytes& bytes) { return decodePicture(PictureFormat::Icon, bytes); }
 
-TEST(Icon, TakesTheSizeOfItsFirstImage)
+TEST(Icon, TakesTheSizeOfItsFirstImageAndKeepsOnlyThatImage)
 {
-    const Picture p = decodeIcon(iconFile({{32, dib()}, {16, dib()}}));
+    Bytes first = dib();
+    first[20] = 0x5A; // told apart from the second
+    const Picture p = decodeIcon(iconFile({{32, first}, {16, dib()}}));
     EXPECT_EQ(p.kind(), Picture::Kind::Icon);
     EXPECT_EQ(std::pair(p.width(), p.height()), std::pair(32, 32));
-    EXPECT_EQ(p.fileBytes(), iconFile({{32, dib()}, {16, dib()}}));
+    EXPECT_EQ(p.fileBytes(), iconFile({{32, first}}));
+}
+
+// An icon's images where its directory puts them: any order, shared, with
+// gaps between and after them. Each entry is (side, offset, image).
+struct PlacedImage {
+    std::uint8_t side;
+    std::uint32_t offset;
+    Bytes image;
+};
+
+Bytes iconWithImagesAt(const std::vector<PlacedImage>& images, std::size_t fileSize)
+{
+    Bytes out(fileSize, 0);
+    out[2] = 1;
+    out[4] = static_cast<std::uint8_t>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const PlacedImage& m = images[i];
+        Bytes entry = {m.side, m.side, 0, 0, 1, 0, 32, 0};
+        BmpBuilder::put32(entry, static_cast<std::uint32_t>(m.image.size()));
+        BmpBuilder::put32(entry, m.offset);
+        std::copy(entry.begin(), entry.end(), out.begin() + std::ptrdiff_t(6 + 16 * i));
+        // An image that goes past the file's end is cut there.
+        const std::size_t kept = std::min(m.image.size(), fileSize - std::min<std::size_t>(m.offset, fileSize));
+        std::copy_n(m.image.begin(), kept, out.begin() + std::ptrdiff_t(std::min<std::size_t>(m.offset, fileSize)));
+    }
+    return out;
+}
+
+TEST(Icon, ImagesInAnyOrderOverlappingOrWithGaps)
+{
+    Bytes first = dib();
+    first[20] = 0x5A;
+    Bytes pngFirst = png();
+    pngFirst[20] = 0x5A;
+    Bytes longer = dib(); // an image that holds the next one's bytes too
+    longer.resize(200, 0);
+    std::copy(first.begin(), first.end(), longer.begin() + 100);
+    struct Case {
+        const char* name;
+        std::vector<PlacedImage> images;
+        std::size_t fileSize;
+        Bytes kept; // the first image
+    };
+    const std::vector<Case> cases = {
+        {"first stored after the others", {{32, 200, first}, {16, 38, dib()}}, 256, first},
+        {"first stored last of three", {{48, 300, first}, {32, 54, dib()}, {16, 150, png()}}, 356, first},
+        {"first a PNG after a DIB", {{0, 120, pngFirst}, {16, 54, dib()}}, 400, pngFirst},
+        {"both at one offset", {{32, 38, first}, {16, 38, first}}, 94, first},
+        {"second inside the first", {{32, 38, longer}, {16, 138, first}}, 238, longer},
+        {"first inside the second", {{32, 138, first}, {16, 38, longer}}, 238, first},
+        {"gaps before, between and after", {{32, 400, first}, {16, 100, dib()}}, 1000, first},
+        {"first ends the file, the second at its start", {{32, 944, first}, {16, 38, dib()}}, 1000, first},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = iconWithImagesAt(c.images, c.fileSize);
+        std::optional<Picture> p;
+        EXPECT_NO_THROW(p = decodeIcon(file)) << c.name;
+        if (!p)
+            continue;
+        const int side = c.images[0].side == 0 ? 256 : c.images[0].side;
+        EXPECT_EQ(std::pair(p->width(), p->height()), std::pair(side, side)) << c.name;
+        EXPECT_EQ(p->fileBytes(), iconFile({{c.images[0].side, c.kept}})) << c.name;
+        EXPECT_THROW(p->pixel(0, 0), EInvalidOperation) << c.name;
+    }
+}
+
+// A bad entry is refused from its own first bytes, in directory order,
+// whatever lies after it, and the icon file need reach no further than its
+// images: an image past the end is cut short.
+TEST(Icon, EntriesAreJudgedInDirectoryOrder)
+{
+    Bytes os2 = dib();
+    os2[0] = 12;
+    const std::vector<RefusedFile> cases = {
+        {"bad first image stored last", iconWithImagesAt({{32, 200, os2}, {16, 38, dib()}}, 256),
+         Failure::InvalidGraphic},
+        {"bad first, second past the end", iconWithImagesAt({{32, 38, os2}, {16, 96, dib()}}, 120),
+         Failure::InvalidGraphic},
+        {"first past the end, second bad", iconWithImagesAt({{32, 96, dib()}, {16, 38, os2}}, 120),
+         Failure::ReadError},
+        {"last entry's image past the end", iconWithImagesAt({{32, 38, dib()}, {16, 94, dib()}}, 140),
+         Failure::ReadError},
+    };
+    expectRefused(cases, decodeIcon, messages::iconNotValid);
 }
 
 TEST(Icon, ZeroInTheDirectoryMeans256)
@@ -530,7 +640,7 @@ TEST(Metafile, SizesFromTheirHeadersAt96PixelsPerInch)
         const Picture p = decodeMetafile(c.bytes);
         EXPECT_EQ(p.kind(), Picture::Kind::Metafile) << c.name;
         EXPECT_EQ(std::pair(p.width(), p.height()), c.size) << c.name;
-        EXPECT_EQ(p.fileBytes(), c.bytes) << c.name;
+        EXPECT_TRUE(p.fileBytes().empty()) << c.name; // no host draws one
     }
 }
 

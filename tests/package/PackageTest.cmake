@@ -38,11 +38,11 @@ if(WITH_UI)
     list(APPEND programs usr/games/trulimek)
 endif()
 set(expected ${programs}
-    usr/share/applications/cz.trulimek.Trulimek.desktop
-    usr/share/metainfo/cz.trulimek.Trulimek.metainfo.xml
-    usr/share/icons/hicolor/32x32/apps/cz.trulimek.Trulimek.png
-    usr/share/icons/hicolor/256x256/apps/cz.trulimek.Trulimek.png
-    usr/share/icons/hicolor/scalable/apps/cz.trulimek.Trulimek.svg
+    usr/share/applications/cz.trulimek.trulimek.desktop
+    usr/share/metainfo/cz.trulimek.trulimek.metainfo.xml
+    usr/share/icons/hicolor/32x32/apps/cz.trulimek.trulimek.png
+    usr/share/icons/hicolor/256x256/apps/cz.trulimek.trulimek.png
+    usr/share/icons/hicolor/scalable/apps/cz.trulimek.trulimek.svg
     usr/share/man/man6/trulimek.6.gz
     usr/share/man/man1/trulimek-check.1.gz
     usr/share/man/man1/trulimek-generate.1.gz
@@ -72,6 +72,10 @@ foreach(program IN LISTS programs)
     if(out MATCHES "\\.comment")
         message(FATAL_ERROR "${program} keeps a .comment section")
     endif()
+    # The libraries are the system's: a search path of our own has no place.
+    if(out MATCHES "\\((RUNPATH|RPATH)\\)")
+        message(FATAL_ERROR "${program} carries a library search path:\n${out}")
+    endif()
     run(readelf --dyn-syms --wide ${file})
     if(NOT out MATCHES "__stack_chk_fail")
         message(FATAL_ERROR "${program} is built without a stack protector")
@@ -85,6 +89,15 @@ if(NOT out MATCHES "libc6")
 endif()
 if(WITH_UI AND NOT out MATCHES "libqt6widgets6")
     message(FATAL_ERROR "Depends does not name Qt's widgets library: ${out}")
+endif()
+# Qt loads its platform plugin at run time, out of dpkg-shlibdeps' sight:
+# the package that holds it must be named.
+if(WITH_UI)
+    execute_process(COMMAND dpkg-query -S "*/qt6/plugins/platforms/libqxcb.so" OUTPUT_VARIABLE owner ERROR_QUIET)
+    string(REGEX REPLACE "[:,].*" "" PLUGIN_PACKAGE "${owner}")
+endif()
+if(WITH_UI AND PLUGIN_PACKAGE AND NOT out MATCHES "(^|[ ,])${PLUGIN_PACKAGE}([ ,(]|$)")
+    message(FATAL_ERROR "Depends does not name ${PLUGIN_PACKAGE}, which holds Qt's X platform plugin: ${out}")
 endif()
 
 file(GLOB mazes ${SCRATCH}/root/usr/share/trulimek/mazes/*.bmp)
@@ -104,6 +117,12 @@ endif()
 
 if(WITH_UI AND WM_CLASS_TEST)
     run(${WM_CLASS_TEST} ${SCRATCH}/root/usr/games/trulimek
-        ${SCRATCH}/root/usr/share/applications/cz.trulimek.Trulimek.desktop)
+        ${SCRATCH}/root/usr/share/applications/cz.trulimek.trulimek.desktop)
     message(STATUS "${out}")
+endif()
+
+if(WITH_UI AND MINIMAL_ROOT_TEST)
+    run(${MINIMAL_ROOT_TEST} ${debs} ${SCRATCH}/minimal)
+    message(STATUS "${out}")
+    file(REMOVE_RECURSE ${SCRATCH}/minimal)
 endif()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,5 +174,69 @@ TEST_F(Replay, StandardOutputThatCannotBeWritten)
         expectStandardOutputFailure(r.err, "trulimek-replay", c.cause);
     }
 }
+
+// A line is bounded: an endless one (standard input /dev/zero) ends the
+// replay at that line instead of growing without end.
+TEST_F(Replay, OverlongLineNamesItsLine)
+{
+    const std::string longLine(70 * 1024, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"first line", longLine + "\n", "line 1: longer than 65536 bytes"},
+        {"after two steps, without a line end", "move 3 9\n\n" + longLine, "line 3: longer than 65536 bytes"},
+        {"a long open", "open " + longLine + "\n", "line 1: longer than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = replay({"maze.bmp"}, steps("long.steps", c.text));
+        EXPECT_EQ(r.status, 64) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    }
+    // Just within the bound: a comment line of 65536 bytes is skipped.
+    const ProcessResult r = replay({"maze.bmp"}, steps("within.steps", "#" + std::string(65535, 'x') + "\ntick\n"));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+#ifndef _WIN32
+TEST_F(Replay, EndlessZeroInputIsRefusedAtItsFirstLine)
+{
+    ProcessOptions zero;
+    const ProcessResult r = replay({"maze.bmp"}, "/dev/zero", zero);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("line 1: longer than 65536 bytes"), std::string::npos) << r.err;
+}
+
+// Endless steps into a reader that stops after one line (`head -n1`): the
+// replay stops at its first failed write, with status 2.
+TEST_F(Replay, StopsAtTheFirstFailedWrite)
+{
+    const ProcessResult r = runProcess(
+        {"/bin/sh", "-c", "cd \"$1\" && yes 'move 10 10' | { \"$0\" maze.bmp; echo \"status $?\" >&2; } | head -n1",
+         REPLAY_PROGRAM, dir.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.err.find("trulimek-replay: cannot write standard output: Broken pipe"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("status 2"), std::string::npos) << r.err;
+}
+
+// Standard input that cannot be read (a folder) or is not there at all
+// (closed) is a failure, not an empty list of steps.
+TEST_F(Replay, UnreadableOrClosedInputIsAFailure)
+{
+    const ProcessResult folder = replay({"maze.bmp"}, dir);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("trulimek-replay: cannot read standard input: Is a directory"), std::string::npos)
+        << folder.err;
+#ifndef REPLAY_UNDER_NODE // Node opens /dev/null in place of a closed standard input
+    const ProcessResult closed =
+        runProcess({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" maze.bmp <&-", REPLAY_PROGRAM, dir.string()});
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_NE(closed.err.find("trulimek-replay: cannot read standard input: Bad file descriptor"), std::string::npos)
+        << closed.err;
+#endif
+}
+#endif
 
 } // namespace

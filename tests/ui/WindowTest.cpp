@@ -7,6 +7,7 @@
 #include "BmpFile.h"
 #include "Errors.h"
 #include "ExampleMaze.h"
+#include "LargeFiles.h"
 #include "Observed.h"
 #include "PictureFiles.h"
 #include "WindowCases.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -191,6 +193,9 @@ private Q_SLOTS:
         writeBytes(metafile, placeableMetafileBytes(300, 150));
         writeBytes(wideMaze, bmp24Bytes(Picture::bitmap(320, 200, clWhite)));
         writeBytes(icon, blueIconBytes());
+        // 3 and 4 GiB, sparse; where they cannot be, their rows skip.
+        for (const LargeFile& f : largefiles::all())
+            writeLargeFile(f, path(f.name).toStdString());
         writeBytes(path("bad.bmp"), std::vector<std::uint8_t>(64, 'x'));
         writeBytes(path("empty.bmp"), {});
         writeBytes(path("narrow.bmp"), bmp24Bytes(Picture::bitmap(241, 10, clWhite)));
@@ -269,8 +274,8 @@ private Q_SLOTS:
             QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
         QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
         // The desktop entry's name, so the desktop matches the window to its launcher.
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.Trulimek"));
-        QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.Trulimek.desktop")));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.trulimek.trulimek"));
+        QVERIFY(QFile::exists(QStringLiteral(TRULIMEK_RESOURCES "/cz.trulimek.trulimek.desktop")));
         // Pointer moves reach the game one by one, never merged when it falls behind.
         QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 
@@ -786,6 +791,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("drawn"); // the icon shows; a metafile draws nothing
         QTest::newRow("icon, 16 x 16") << icon << QSize(241, 16 + 25) << true;
         QTest::newRow("placeable metafile, 300 x 150") << metafile << QSize(300, 150 + 25) << false;
+        // Only the drawn image of an icon is kept and handed to Qt, only
+        // the headers of a metafile read.
+        QTest::newRow("icon, 3 GiB, images at both ends") << path("icon-3g.ico") << QSize(241, 16 + 25) << true;
+        QTest::newRow("icon, 4 GiB, images at both ends") << path("icon-4g.ico") << QSize(241, 16 + 25) << true;
+        QTest::newRow("enhanced metafile, 4 GiB, 96 x 96") << path("metafile-4g.emf") << QSize(241, 96 + 25) << false;
+        QTest::newRow("placeable metafile, 4 GiB, 300 x 150") << path("metafile-4g.wmf") << QSize(300, 150 + 25)
+                                                              << false;
     }
 
     void iconOrMetafileAsTheFirstFile()
@@ -793,7 +805,10 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QSize, client);
         QFETCH(bool, drawn);
+        if (!QFileInfo::exists(file))
+            QSKIP("no sparse files here");
         open(file);
+        QVERIFY(Form1->Image1->picture().fileBytes().size() < std::size_t{64} << 10);
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, QStringLiteral("Can only modify an image if it contains a bitmap"));
         QCOMPARE(boxes[0].flags, MB_ICONERROR | MB_OK);

@@ -8,6 +8,7 @@ pointer actions, the status read back, the message boxes opened and closed.
 import argparse
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -24,6 +25,7 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.common.exceptions import InvalidArgumentException  # noqa: E402
 
 BUILD = None
 CASES = None  # the window suites' shared cases (tests/support/WindowCases.h)
@@ -179,6 +181,7 @@ class Page(Browser):
             "short.bmp": maze[:30],
             "huge.bmp": bmp_header_only(20000, 20000),
             "empty.bmp": b"",
+            "large.bmp": bmp_1bit(4096),
             "wide.bmp": bmp_white(320, 200),
             "big.bmp": bmp_white(1000, 700),
             "narrow.bmp": bmp_white(241, 10),
@@ -253,16 +256,47 @@ class Page(Browser):
 
     def test_window_fits_the_picture(self):
         # The page has no place on the screen: the rows where the desktop
-        # window stays at its first place, their sizes.
-        for row in CASES["fits"]:
-            if row["keptOnScreen"]:
-                continue
-            with self.subTest(row["name"]):
-                self.load()
-                self.choose(row["file"])
-                self.assertIsNone(self.box())
-                self.assertEqual(self.form_size(), tuple(row["client"] + row["image"][2:]))
-                self.assertEqual(self.js("return document.getElementById('Image1').offsetTop"), row["image"][1])
+        # window stays at its first place, their sizes, on the cases' screen
+        # of 1280 x 1024, where each fits and the page draws it 1:1.
+        self.driver.set_window_size(1280, 1024)
+        try:
+            for row in CASES["fits"]:
+                if row["keptOnScreen"]:
+                    continue
+                with self.subTest(row["name"]):
+                    self.load()
+                    self.choose(row["file"])
+                    self.assertIsNone(self.box())
+                    self.assertEqual(self.form_size(), tuple(row["client"] + row["image"][2:]))
+                    self.assertEqual(self.js("return document.getElementById('Image1').offsetTop"), row["image"][1])
+        finally:
+            self.driver.set_window_size(800, 600)
+
+    def test_a_window_larger_than_the_screen_is_drawn_scaled_as_one(self):
+        # 1000 x 725 in a browser window of 800 x 600: strip, buttons and
+        # maze at one factor, a whole number of device pixels per picture
+        # pixel where one fits, nothing to scroll.
+        self.load()
+        self.choose("big.bmp")
+        room = self.js("const r = document.documentElement; return [r.clientWidth, r.clientHeight]")
+        dpr = self.js("return devicePixelRatio")
+        largest = min((room[0] - 16) / 1000, (room[1] - 16) / 725)
+        devices = int(largest * dpr)
+        scale = devices / dpr if devices >= 1 else largest
+        width, height, image_width, image_height = self.form_size()
+        self.assertAlmostEqual(width, 1000 * scale, delta=0.02)
+        self.assertAlmostEqual(height, 725 * scale, delta=0.02)
+        self.assertAlmostEqual(image_height, 700 * scale, delta=1)
+        button = self.js("const r = document.getElementById('Button3').getBoundingClientRect(); return [r.left, r.height]")
+        self.assertAlmostEqual(button[0] - 8, 184 * scale, delta=0.02)
+        self.assertAlmostEqual(button[1], 21 * scale, delta=0.02)
+        self.assertEqual(self.js("const r = document.documentElement; return [r.scrollWidth, r.scrollHeight]"), room)
+        left, top = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
+        moves = ActionBuilder(self.driver, duration=0)
+        moves.pointer_action.move_to_location(int(left + 500.5 * scale), int(top + 300.5 * scale))
+        moves.perform()
+        # Off the start: the run starts.
+        self.assertTrue(self.timer_on())
 
     # ---- play
 
@@ -424,7 +458,7 @@ class Page(Browser):
         # offset from the maze: far beyond any screen, and between pixels.
         self.load()
         self.choose("maze.bmp")
-        move = "return Module.pointerMove(arguments[0], arguments[1])"
+        move = "return Module.pointerMove(arguments[0], arguments[1], 1)"
         caption = "return Module.status().caption"
         self.js(move, 65536 + 3.9, 9.99)  # (3, 9): the start
         self.assertEqual(self.js(caption), "0.0")
@@ -436,6 +470,66 @@ class Page(Browser):
         self.assertEqual(self.js(caption), "CHYBA")
         self.js(move, 2.0, 8.0)
         self.assertEqual(self.js(caption), "0.0")
+
+    def test_positions_map_back_to_the_same_pixels_at_every_scale(self):
+        # A window drawn at `scale` CSS pixels per pixel: a position anywhere
+        # in a pixel's square, its edges included, is that pixel, as at 1.
+        # Below the wall column, so the run goes on and LastX, LastY show
+        # every move; two outside the picture, as a captured pointer sends.
+        self.load()
+        self.choose("maze.bmp")
+        pixels = [(7, 14), (8, 15), (39, 19), (0, 13), (21, 16), (-3, 16), (45, 13), (-1, 18)]
+        for scale in (1, 1 / 3, 1 / 2, 2, 3):
+            with self.subTest(scale=scale):
+                got = self.js(
+                    "const [scale, pixels] = arguments; const seen = [];"
+                    "const at = (x, y) => { Module.pointerMove(x * scale, y * scale, scale);"
+                    "                       const s = Module.status(); return [s.lastX, s.lastY]; };"
+                    "Module.pointerMove(3 * scale, 9 * scale, scale);"
+                    "Module.pointerMove(7 * scale, 14 * scale, scale);"
+                    "for (const [x, y] of pixels)"
+                    "    for (const [dx, dy] of [[0, 0], [0.5, 0.5], [0.999, 0.999], [0, 0.999], [0.999, 0]])"
+                    "        seen.push(at(x + dx, y + dy).concat([x, y]));"
+                    "return seen", scale, pixels)
+                self.assertEqual([g[:2] for g in got], [g[2:] for g in got])
+                self.assertEqual(self.status()[1], WHITE)
+                self.assertTrue(self.timer_on())
+
+    def test_help_and_end_do_nothing_while_an_open_reads(self):
+        # The file's read is held until the test lets it go, as a slow disk
+        # or a large file would hold it; meanwhile nothing takes input but
+        # the stopwatch goes on.
+        self.load()
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.js("window.letReadGo = null; const read = Blob.prototype.arrayBuffer;"
+                "Blob.prototype.arrayBuffer = function () {"
+                "    Blob.prototype.arrayBuffer = read;"
+                "    return new Promise((done) => { window.letReadGo = () => done(read.call(this)); }); };")
+        opens = int(self.js("return document.documentElement.dataset.opens || 0"))
+        self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, "large.bmp"))
+        WebDriverWait(self.driver, 10).until(lambda d: self.js("return window.letReadGo !== null"))
+        tenths = self.js("return Module.status().tenths")
+        self.driver.find_element("id", "Button2").click()
+        self.driver.find_element("id", "Button3").click()
+        self.pointer((25, 5))  # across the wall
+        self.assertIsNone(self.box())
+        self.assertFalse(self.js("return !!document.getElementById('Ended')"))
+        self.assertEqual(self.status()[1], WHITE)
+        WebDriverWait(self.driver, 10).until(lambda d: self.js("return Module.status().tenths") > tenths)
+        self.js("letReadGo()")
+        WebDriverWait(self.driver, 20).until(
+            lambda d: int(self.js("return document.documentElement.dataset.opens || 0")) > opens)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.js("return Module.picture().width"), 4096)
+        # While a box is open the buttons take nothing either, even a click
+        # that does not come from the pointer.
+        self.driver.find_element("id", "Button2").click()
+        self.assertEqual(self.box()[0], "Jak hrát?")
+        self.js("document.getElementById('Button3').click(); document.getElementById('Button2').click()")
+        self.assertFalse(self.js("return !!document.getElementById('Ended')"))
+        self.press_ok()
+        self.assertIsNone(self.box(), "one Help, one box")
 
     def test_a_hidden_tab_gets_the_ticks_it_missed(self):
         self.load()
@@ -568,15 +662,23 @@ class Page(Browser):
     def test_only_its_own_files_from_its_own_server(self):
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        # Past the worker an earlier test installed, so the page's own
+        # requests reach the server.
+        self.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
         self.server.requests.clear()
-        self.load()
-        self.choose("maze.bmp")
+        try:
+            self.load()
+            self.choose("maze.bmp")
+        finally:
+            self.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
         page = {"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm"}
-        # The icon is fetched when the browser wants one, if at all.
+        # The icons and the manifest are fetched when the browser wants them,
+        # if at all, and the worker and what it keeps when it installs.
+        offline = {"/sw.js", "/manifest.webmanifest", "/trulimek.png", "/trulimek-256.png", "/trulimek.svg"}
         self.assertLessEqual(page, set(self.server.requests))
         # The samples beside the window are shown as previews.
         samples = {"/mazes/" + name for name in SAMPLES}
-        self.assertLessEqual(set(self.server.requests), page | {"/trulimek.png"} | samples)
+        self.assertLessEqual(set(self.server.requests), page | offline | samples)
         urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         self.assertTrue(urls)
         for url in urls:
@@ -798,6 +900,365 @@ class MazesBesideTheWindow(Browser):
         urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         for url in urls:
             self.assertTrue(url.startswith(self.server.origin + "/"), url)
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def sample(name):
+    with open(os.path.join(ROOT, "mazes", name), "rb") as f:
+        return f.read()
+
+
+class Phone(Browser):
+    """Chromium's phone emulation: a 390 x 844 screen at three device pixels
+    per CSS pixel, a touch screen (a coarse pointer), and touches sent
+    through the DevTools protocol as a phone's screen sends them."""
+    screen = (390, 844, 3)
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "06-labyrinth.bmp": sample("06-labyrinth.bmp"),
+                "large.bmp": bmp_1bit(4096)}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def setUp(self):
+        # No finger left down by a test that failed.
+        try:
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
+        except InvalidArgumentException:
+            pass  # none was
+        self.emulate(*self.screen)
+
+    def emulate(self, width, height, dpr):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
+
+    def at(self, x, y):
+        """The CSS position of the middle of picture pixel (x, y)."""
+        r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
+        s = self.window_scale()
+        return r[0] + (x + 0.5) * s, r[1] + (y + 0.5) * s
+
+    def window_scale(self):
+        return self.js("return document.getElementById('Image1').getBoundingClientRect().width") / self.client_width
+
+    def touch(self, kind, *fingers):
+        """One touch event; each finger is (id, x, y) in picture pixels, and
+        all fingers still down are given, as a touch screen does."""
+        points = []
+        for finger, x, y in fingers:
+            cx, cy = self.at(x, y)
+            points.append({"x": cx, "y": cy, "id": finger})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        # Touch moves reach the page with its next frame.
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def swipe(self, *steps, finger=1):
+        """A finger put down at the first picture position, moved through
+        the others, one touch move each, and lifted."""
+        self.touch("touchStart", (finger, *steps[0]))
+        for x, y in steps[1:]:
+            self.touch("touchMove", (finger, x, y))
+        self.touch("touchEnd")
+
+    def open_maze(self, name="maze.bmp", client_width=241):
+        self.load()
+        self.choose(name)
+        self.client_width = client_width
+
+    def places(self):
+        return self.js(
+            "const at = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            "                     return [r.left, r.top, r.right, r.bottom]; };"
+            "return Object.fromEntries(['Form1', 'Label3', 'Button1', 'Button2', 'Button3', 'Image1', 'MessageBox']"
+            "                          .map((id) => [id, at(id)]))")
+
+    # ---- touch play
+
+    def test_touch_on_the_start_then_to_the_finish_finishes(self):
+        # Down inside the start, then 4-pixel steps round below the wall.
+        self.open_maze()
+        path = [(3, 9), (3, 13), (3, 17)] + [(x, 17) for x in range(7, 36, 4)] + [(35, 13), (35, 10)]
+        self.touch("touchStart", (1, *path[0]))
+        self.assertEqual(self.status(), ("0.0", WHITE), "the press is a move onto the start")
+        self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [3, 9])
+        for x, y in path[1:]:
+            self.touch("touchMove", (1, x, y))
+        self.touch("touchEnd")
+        self.assertEqual(self.status()[1], YELLOW)
+        self.assertFalse(self.timer_on())
+
+    def test_touch_that_lands_on_a_wall_starts_the_run_there(self):
+        # As a mouse arriving there: the run starts without a test, and the
+        # next move is tested from the start.
+        self.open_maze()
+        self.swipe((3, 9))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.touch("touchStart", (1, 20, 5))
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.touch("touchMove", (1, 21, 14))
+        self.touch("touchEnd")
+        self.assertTrue(self.timer_on())
+        self.assertEqual(self.status()[1], WHITE)
+
+    def test_a_held_finger_is_tracked_off_the_maze(self):
+        # Over the strip above the maze: the line from the start there
+        # crosses the wall column.
+        self.open_maze()
+        self.swipe((3, 9), (6, 9), (40, -3))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+    def test_a_swipe_is_swept_along_its_coalesced_moves(self):
+        # One pointer event whose coalesced moves went across the wall and
+        # back: the line between its last move and the one before holds no
+        # wall, the real path does.
+        for through, expected in (([(25, 10)], ("CHYBA", AQUA)), ([], None)):
+            with self.subTest(through=through):
+                self.open_maze()
+                self.js("window.fingers = []; document.getElementById('Image1')"
+                        ".addEventListener('pointerdown', (e) => fingers.push(e.pointerId))")
+                self.touch("touchStart", (1, 3, 9))
+                self.touch("touchMove", (1, 6, 9))
+                self.touch("touchMove", (1, 10, 10))
+                positions = [self.at(x, y) for x, y in through + [(10, 14)]]
+                self.js(
+                    "const [id, positions] = arguments;"
+                    "const move = ([x, y]) => new PointerEvent('pointermove', {pointerId: id, pointerType: 'touch',"
+                    "    isPrimary: true, clientX: x, clientY: y, buttons: 1});"
+                    "const last = positions[positions.length - 1];"
+                    "const e = new PointerEvent('pointermove', {pointerId: id, pointerType: 'touch', isPrimary: true,"
+                    "    clientX: last[0], clientY: last[1], buttons: 1, coalescedEvents: positions.map(move)});"
+                    "document.getElementById('Image1').dispatchEvent(e)",
+                    self.js("return fingers[0]"), positions)
+                self.touch("touchEnd")
+                if expected:
+                    self.assertEqual(self.status(), expected)
+                else:
+                    self.assertEqual(self.status()[1], WHITE)
+                    self.assertTrue(self.timer_on())
+                    self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [10, 14])
+
+    def test_a_fast_swipe_across_a_thin_wall_crashes(self):
+        self.open_maze()
+        self.swipe((3, 9), (6, 9), (12, 10), (19, 10), (21, 10), (27, 10))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+
+    def test_a_second_finger_does_nothing(self):
+        # The first finger holds the start; a second one lands beyond the
+        # wall and moves: taken, it would start a run and crash it.
+        self.open_maze()
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchStart", (1, 3, 9), (2, 25, 5))
+        self.touch("touchMove", (1, 3, 9), (2, 26, 5))
+        self.touch("touchMove", (1, 3, 9), (2, 30, 6))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+        # The first finger lifts; the second, still down, is still ignored.
+        self.touch("touchEnd", (2, 30, 6))
+        self.touch("touchMove", (2, 31, 6))
+        self.touch("touchEnd")
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+        # A new first finger plays.
+        self.swipe((3, 9), (6, 9))
+        self.assertTrue(self.timer_on())
+
+    # ---- the window on the screen
+
+    def assert_fits(self, screen):
+        width, height, dpr = screen
+        places = self.places()
+        room = self.js("return [document.documentElement.clientWidth, document.documentElement.clientHeight,"
+                       "        document.documentElement.scrollWidth, document.documentElement.scrollHeight]")
+        self.assertEqual(room[:2], [width, height])
+        left, top, right, bottom = places["Form1"]
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(right, width)
+        self.assertLessEqual(bottom, height)
+        self.assertLessEqual(room[2:], [width, height], "nothing to scroll")
+        for name in ("Button1", "Button2", "Button3"):
+            self.assertGreaterEqual(places[name][3] - places[name][1], 44, name)
+        # Every caption whole in its box, with room on each side.
+        room = self.js("return Object.fromEntries(['Label3', 'Button1', 'Button2', 'Button3'].map((id) => {"
+                       "  const e = document.getElementById(id), r = document.createRange();"
+                       "  r.selectNodeContents(e); return [id, e.clientWidth - r.getBoundingClientRect().width]; }))")
+        for name, free in room.items():
+            self.assertGreaterEqual(free, 6, name)
+        # Whole device pixels per picture pixel, or the whole maze below one.
+        device = self.window_scale() * dpr
+        # (Layout keeps 1/64 of a CSS pixel; painting snaps to device pixels.)
+        if device >= 1:
+            self.assertAlmostEqual(device, round(device), delta=0.001)
+        c = self.js("const c = document.getElementById('Image1'); return [c.width, c.height]")
+        self.assertEqual(c[0] % self.client_width, 0)
+
+    def test_the_window_fits_the_screen_and_its_turns(self):
+        for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
+            with self.subTest(maze=name):
+                self.emulate(*self.screen)
+                self.open_maze(name, client_width)
+                self.assert_fits(self.screen)
+                # Turned on its side: fitted again, and played at the new scale.
+                turned = (self.screen[1], self.screen[0], self.screen[2])
+                before = self.window_scale()
+                self.emulate(*turned)
+                WebDriverWait(self.driver, 5).until(lambda d: self.window_scale() != before)
+                self.assert_fits(turned)
+
+    def test_the_window_fits_a_tablet(self):
+        for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
+            for screen in ((820, 1180, 2), (1180, 820, 2)):
+                with self.subTest(maze=name, screen=screen):
+                    self.emulate(*screen)
+                    self.open_maze(name, client_width)
+                    self.assert_fits(screen)
+
+    def test_the_maze_scaled_is_played_in_picture_pixels(self):
+        # On the turned phone the example maze is drawn several device pixels
+        # per picture pixel; touches in the middle of pixels are those pixels.
+        self.emulate(844, 390, 3)
+        self.open_maze()
+        self.assertGreater(self.window_scale(), 1)
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchMove", (1, 7, 15))
+        for x, y in ((8, 16), (19, 13), (39, 19), (0, 13)):
+            self.touch("touchMove", (1, x, y))
+            self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [x, y])
+        self.touch("touchEnd")
+        self.assertEqual(self.status()[1], WHITE)
+
+    def test_boxes_appear_over_the_game(self):
+        for screen in (self.screen, (1180, 820, 2)):
+            with self.subTest(screen=screen):
+                self.emulate(*screen)
+                self.open_maze()
+                self.touch("touchStart", (1, 3, 9))
+                self.touch("touchEnd")
+                self.driver.find_element("id", "Button2").click()
+                self.assertEqual(self.box()[0], "Jak hrát?")
+                places = self.places()
+                left, top, right, bottom = places["MessageBox"]
+                self.assertGreaterEqual(left, 0)
+                self.assertGreaterEqual(top, 0)
+                self.assertLessEqual(right, screen[0])
+                self.assertLessEqual(bottom, screen[1])
+                # Its middle over the window, or the box starts at the window.
+                form = places["Form1"]
+                middle = (left + right) / 2
+                self.assertTrue(form[0] <= middle <= form[2] or abs(left - form[0]) < 1, (places, screen))
+                self.assertLess(top, form[3])
+                ok = self.js("const r = document.querySelector('#MessageBox button').getBoundingClientRect();"
+                             "return r.height")
+                self.assertGreaterEqual(ok, 44)
+                self.press_ok()
+
+
+class Offline(Browser):
+    """The page kept by its service worker, each test on a copy of the built
+    site served anew: reloaded with the network cut and the server gone, it
+    starts and plays; a new build replaces the kept files on the next visit."""
+
+    @classmethod
+    def mazes(cls):
+        return {"maze.bmp": h.bmp24(40, 20, h.example_maze)}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
+        for name, data in cls.mazes().items():
+            with open(os.path.join(cls.files, name), "wb") as f:
+                f.write(data)
+        cls.driver = h.chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        h.quit(cls.driver)
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    def setUp(self):
+        self.site = os.path.join(self.files, "site-%s" % self._testMethodName)
+        shutil.copytree(os.path.join(BUILD, "site"), self.site)
+        self.server = h.SiteServer(self.site).__enter__()
+        self.serving = True
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                    {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.stop_server()
+
+    def stop_server(self):
+        if self.serving:
+            self.server.__exit__(None, None, None)
+            self.serving = False
+
+    def wait_worker(self):
+        """Until a worker controls the page, its files kept."""
+        self.driver.execute_async_script(
+            "const done = arguments[0];"
+            "navigator.serviceWorker.ready.then(() => {"
+            "    const check = () => navigator.serviceWorker.controller ? done() : setTimeout(check, 50);"
+            "    check(); });")
+
+    def kept(self):
+        return self.driver.execute_async_script(
+            "const done = arguments[0]; (async () => {"
+            "    const names = await caches.keys(); const files = {};"
+            "    for (const name of names)"
+            "        files[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);"
+            "    done(files); })()")
+
+    def test_reloaded_offline_it_starts_and_plays(self):
+        self.load()
+        self.wait_worker()
+        self.stop_server()
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                    {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        self.choose("maze.bmp")
+        self.pointer((3, 9), (6, 12))
+        self.assertTrue(self.timer_on())
+        self.wait_for_tick()
+        self.pointer((25, 5))
+        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        # Everything the worker keeps is there with no network: the page,
+        # the module, the icons, the manifest and any sample.
+        (files,) = self.kept().values()
+        self.assertLessEqual({"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm",
+                              "/manifest.webmanifest", "/trulimek-256.png"}, set(files))
+        answers = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "Promise.all(arguments[0].map((f) => fetch(f).then((r) => r.status, () => 'failed'))).then(done)", files)
+        self.assertEqual(answers, [200] * len(files))
+
+    def test_a_new_build_replaces_the_kept_files_on_the_next_visit(self):
+        self.load()
+        self.wait_worker()
+        (old,) = self.kept().keys()
+        # A new build: one file changed, its worker written by the build's
+        # own step.
+        with open(os.path.join(self.site, "trulimek.css"), "a") as f:
+            f.write("/* a new build */\n")
+        with open(os.path.join(self.site, "sw.js")) as f:
+            listed = json.loads(re.search(r"const files = (\[.*\]);", f.read()).group(1))
+        subprocess.run(["cmake", "-DSITE=" + self.site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "site", "sw.js.in"),
+                        "-DFILES=" + ",".join(f for f in listed if not f.startswith("mazes/")),
+                        "-P", os.path.join(ROOT, "web", "ServiceWorker.cmake")], check=True)
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        # The new files are kept, the old ones gone.
+        WebDriverWait(self.driver, 20).until(lambda d: len(self.kept()) == 1 and old not in self.kept())
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        css = self.driver.execute_async_script(
+            "const done = arguments[0]; fetch('trulimek.css').then((r) => r.text()).then(done)")
+        self.assertIn("a new build", css)
 
 
 class HighDensityPage(Page):

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BmpFile.h"
 #include "ExampleMaze.h"
+#include "LargeFiles.h"
 #include "Observed.h"
 #include "PictureFiles.h"
 #include "WindowCases.h"
@@ -417,11 +418,12 @@ TEST_P(Layout, OfEachComponent)
     EXPECT_TRUE(IsWindowVisible(native.hwnd));
     if (name == "Image1" || name == "Panel1")
         return;
-    // The window's font for every text: "MS Sans Serif", 11 pixels.
+    // The window's font for every text, 11 pixels.
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(native.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
     EXPECT_EQ(font.lfHeight, -11);
-    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    // A face with the Czech letters in every locale (CaptionsDrawEveryLetter).
+    EXPECT_STRNE(font.lfFaceName, L"MS Sans Serif");
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Layout, ::testing::ValuesIn(windowCases::layout), caseName<windowCases::Place>);
@@ -722,6 +724,24 @@ TEST_F(WindowTest, IconAsTheFirstFile)
     EXPECT_EQ(shown(Form1->Image1->handle(), 8, 8), TColor{0xFF0000}) << "the icon is drawn";
 }
 
+// 3 and 4 GiB, sparse: only the drawn image is kept and handed to Windows.
+TEST_F(WindowTest, LargeIconsAreDrawnFromTheirOneKeptImage)
+{
+    for (const char* name : {"icon-3g.ico", "icon-4g.ico"}) {
+        for (const LargeFile& f : largefiles::all())
+            if (std::string_view(f.name) == name && !writeLargeFile(f, folder / name))
+                GTEST_SKIP() << "no sparse files here";
+        boxes.clear();
+        open(path(name));
+        std::filesystem::remove(folder / name);
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].text, "Can only modify an image if it contains a bitmap") << name;
+        EXPECT_LT(Form1->Image1->picture().fileBytes().size(), std::size_t{64} << 10) << name;
+        EXPECT_EQ(clientRect(Form1->handle()), (Rect{0, 0, 241, 41})) << name;
+        EXPECT_EQ(shown(Form1->Image1->handle(), 8, 8), TColor{0xFF0000}) << name;
+    }
+}
+
 TEST_F(WindowTest, IconAfterAMazeFailsEachMoveAndTheLoopGoesOn)
 {
     open(maze());
@@ -894,6 +914,256 @@ TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
     EXPECT_EQ(boxes[0].flags, unsigned{MB_ICONERROR | MB_OK});
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(FindWindowW(L"TForm1", L"failing"), nullptr);
+}
+
+// ---- The window on the monitor, the timer's re-arm, the captions' letters
+
+MONITORINFO monitorOf(HWND hwnd)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor;
+}
+
+bool inside(const RECT& outer, const RECT& area)
+{
+    return outer.left >= area.left && outer.top >= area.top && outer.right <= area.right && outer.bottom <= area.bottom;
+}
+
+// A window never larger than the work area of its monitor: moved left and
+// up just enough, cut to the work area, the maze's top-left part shown. The
+// rows are the Qt window's, for a work area a little smaller than 1280 x
+// 1024 (the test desktop's, less a taskbar if it has one).
+TEST_F(WindowTest, WindowStaysOnTheMonitor)
+{
+    const RECT work = monitorOf(Form1->handle()).rcWork;
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    ASSERT_GE(workWidth, 1206) << "the rows want a work area wider than 1200 + the frame";
+    ASSERT_LT(workWidth, 1600);
+    ASSERT_GE(workHeight, 900);
+    ASSERT_LT(workHeight, 1100);
+
+    enum Place { first, movedLeft, movedUpAndCut, wholeArea };
+    struct Case {
+        const char* name;
+        int width, height; // the maze
+        Place place;
+    };
+    const Case cases[] = {
+        {"320 x 200", 320, 200, first},
+        {"1000 x 700", 1000, 700, first},
+        {"241 wide: the button row exactly", 241, 10, first},
+        {"40 x 20", 40, 20, first},
+        {"empty: 0 x 0", 0, 0, first},
+        {"1200 x 795: moved left", 1200, 795, movedLeft},
+        {"300 x 1100: moved up, cut to the work area", 300, 1100, movedUpAndCut},
+        {"1600 x 1200: the whole work area, its top-left part shown", 1600, 1200, wholeArea},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::filesystem::path file = folder / (L"fit " + std::to_wstring(c.width) + L"x" + std::to_wstring(c.height) + L".bmp");
+        if (c.width == 0)
+            writeBytes(file, {});
+        else
+            writeBytes(file, bmp24Bytes(Picture::bitmap(c.width, c.height, clWhite)));
+        open(utf8(file));
+        EXPECT_TRUE(boxes.empty());
+        const HWND form = Form1->handle();
+        RECT outer{};
+        GetWindowRect(form, &outer);
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+        const int frameWidth = frame.right - frame.left;
+        const int frameHeight = frame.bottom - frame.top;
+        const Rect client = clientRect(form);
+        EXPECT_TRUE(inside(outer, work)) << outer.left << ',' << outer.top << " to " << outer.right << ','
+                                         << outer.bottom;
+        EXPECT_EQ(outer.right - outer.left, client.width + frameWidth);
+        EXPECT_EQ(outer.bottom - outer.top, client.height + frameHeight);
+        const int wantedWidth = std::max(c.width, 241);
+        const int wantedHeight = c.height + 25;
+        switch (c.place) {
+        case first:
+            EXPECT_EQ(client, (Rect{0, 0, wantedWidth, wantedHeight}));
+            EXPECT_EQ(outer.left, 154);
+            EXPECT_EQ(outer.top, 131);
+            break;
+        case movedLeft:
+            EXPECT_EQ(client, (Rect{0, 0, wantedWidth, wantedHeight}));
+            EXPECT_EQ(outer.right, work.right) << "moved left just enough";
+            EXPECT_EQ(outer.top, 131);
+            break;
+        case movedUpAndCut:
+            EXPECT_EQ(client, (Rect{0, 0, wantedWidth, workHeight - frameHeight}));
+            EXPECT_EQ(outer.left, 154);
+            EXPECT_EQ(outer.top, work.top);
+            EXPECT_EQ(outer.bottom, work.bottom);
+            break;
+        case wholeArea:
+            EXPECT_EQ(toRect(outer), toRect(work));
+            break;
+        }
+        // The nominal size and the picture are the maze's whatever is shown.
+        EXPECT_EQ(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
+        EXPECT_EQ(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
+        EXPECT_EQ(Form1->Image1->picture().width(), c.width);
+        EXPECT_EQ(toRect(Form1->Image1->bounds()), (Rect{0, 25, client.width, client.height - 25}));
+        EXPECT_EQ(toRect(Form1->Panel1->bounds()), (Rect{0, 0, client.width, 25}));
+        EXPECT_EQ(toRect(Form1->Button3->bounds()), (Rect{184, 3, 57, 21}));
+        EXPECT_TRUE(Form1->Image1->pointerEnabled());
+    }
+}
+
+// The largest maze the game opens, 16384 x 16384, by its nominal size (a
+// picture that large is not needed to size the window): the window is the
+// work area, and is played as before.
+TEST_F(WindowTest, LargestMazeWindowIsTheWorkArea)
+{
+    open(maze());
+    Form1->setOuterWidth(16384 + 6);
+    Form1->setOuterHeight(16384 + 50);
+    RECT outer{};
+    GetWindowRect(Form1->handle(), &outer);
+    EXPECT_EQ(toRect(outer), toRect(monitorOf(Form1->handle()).rcWork));
+    EXPECT_EQ(Form1->outerWidth(), 16384 + 6);
+    play("m3,9 m7,15 t t m25,15 t m35,10");
+    EXPECT_EQ(observe(), (Observed{"0.3", clYellow, false, 0, 35, 10}));
+}
+
+// A tick whose re-arm the system refuses: the tick's work is done all the
+// same, and no error is shown; the next ticks come.
+TEST_F(WindowTest, TickDoneWhenItsReArmFails)
+{
+    startRun();
+    TTimer::refuseTimers = true;
+    play("t t");
+    TTimer::refuseTimers = false;
+    play("t");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_EQ(observe(), (Observed{"0.3", clWhite, true, 3, 3, 9}));
+}
+
+// The pixels a window shows, top to bottom, as 0x00RRGGBB.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> bits;
+    std::uint32_t at(int x, int y) const { return bits[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Pixels drawnText(HFONT font, const std::wstring& text, int width, int height)
+{
+    Pixels p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutW(dc, 2, 2, text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+    std::copy_n(static_cast<const std::uint32_t*>(bits), p.bits.size(), p.bits.begin());
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return p;
+}
+
+bool hasInk(const Pixels& p)
+{
+    return std::any_of(p.bits.begin(), p.bits.end(), [](std::uint32_t c) { return (c & 0xFFFFFF) != 0xFFFFFF; });
+}
+
+Pixels shownPixels(HWND hwnd)
+{
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Rect r = clientRect(hwnd);
+    Pixels p{r.width, r.height, std::vector<std::uint32_t>(static_cast<std::size_t>(r.width) * r.height)};
+    HDC dc = GetDC(hwnd);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            p.bits[static_cast<std::size_t>(y) * r.width + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    ReleaseDC(hwnd, dc);
+    return p;
+}
+
+std::wstring faceOf(HFONT font)
+{
+    wchar_t face[LF_FACESIZE] = {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return face;
+}
+
+// Each caption in the window's font, in whatever locale the test runs:
+// every letter drawn as itself, not as the box (or bar) a font draws for a
+// letter it lacks.
+TEST_F(WindowTest, CaptionsDrawEveryLetter)
+{
+    for (TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
+        const std::wstring caption = windowText(button->handle());
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(button->handle(), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        SCOPED_TRACE(platform::toUtf8(caption) + " in " + platform::toUtf8(faceOf(font)));
+        // A private-use character: no font of the window's has it, so it is
+        // drawn as the font's missing-letter glyph.
+        const Pixels missing = drawnText(font, L"\xE000", 24, 24);
+        for (wchar_t letter : caption) {
+            const Pixels drawn = drawnText(font, std::wstring(1, letter), 24, 24);
+            SCOPED_TRACE(platform::toUtf8(std::wstring(1, letter)));
+            EXPECT_TRUE(hasInk(drawn));
+            EXPECT_FALSE(drawn.bits == missing.bits) << "drawn as the missing-letter glyph";
+        }
+    }
+}
+
+// The captions as the buttons draw them: at least 3 pixels free between the
+// text and the button's 2-pixel frame on each side. Only in the face the
+// window asks for, which every Windows has: Wine has no face with the Czech
+// letters narrow enough at 11 pixels (its Tahoma draws "Nápověda" 53 pixels
+// wide, 6 too many).
+TEST_F(WindowTest, CaptionsFitTheirButtons)
+{
+    // No focus rectangle inside a button.
+    SetFocus(Form1->handle());
+    Application->ProcessMessages();
+    for (TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
+        const std::wstring caption = windowText(button->handle());
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(button->handle(), WM_GETFONT, 0, 0));
+        if (faceOf(font) != L"Microsoft Sans Serif")
+            GTEST_SKIP() << "no Microsoft Sans Serif here; the captions are drawn in " << platform::toUtf8(faceOf(font));
+        SCOPED_TRACE(platform::toUtf8(caption));
+        const Pixels shown = shownPixels(button->handle());
+        const std::uint32_t text = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
+        const std::uint32_t textRgb = (text & 0xFF) << 16 | (text & 0xFF00) | (text >> 16 & 0xFF);
+        int first = shown.width;
+        int last = -1;
+        for (int y = 2; y < shown.height - 2; ++y)
+            for (int x = 2; x < shown.width - 2; ++x)
+                if (shown.at(x, y) == textRgb) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_LE(first, last) << "no text drawn";
+        EXPECT_GE(first - 2, 3) << "free on the left";
+        EXPECT_GE(shown.width - 3 - last, 3) << "free on the right";
+    }
 }
 
 // The whole start-up inside its guard, as the entry point runs it: every way

@@ -21,8 +21,8 @@ list(SORT entries)
 set(top trulimek-${VERSION}-win64)
 file(GLOB samples RELATIVE ${SOURCE_DIR}/mazes ${SOURCE_DIR}/mazes/*.bmp)
 list(TRANSFORM samples PREPEND ${top}/mazes/)
-set(expected ${top}/LICENSE.txt ${top}/README.md ${samples}
-    ${top}/trulimek-check.exe ${top}/trulimek-generate.exe ${top}/trulimek-replay.exe ${top}/trulimek.exe)
+set(expected ${top}/LICENSE.txt ${top}/README.txt ${samples}
+    ${top}/trulimek-check.exe ${top}/trulimek-generate.exe ${top}/trulimek.exe)
 list(SORT expected)
 if(NOT entries STREQUAL expected)
     message(FATAL_ERROR "the ZIP holds\n  ${entries}\nnot\n  ${expected}")
@@ -30,8 +30,24 @@ endif()
 
 # Only DLLs every Windows has: no C++ runtime, no libgcc, no winpthread.
 file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${SCRATCH}/unpacked)
-set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll)
-foreach(program trulimek trulimek-check trulimek-generate trulimek-replay)
+set(windows kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll)
+# For Notepad and every other Windows editor: CRLF on every line.
+foreach(text README.txt LICENSE.txt)
+    # As bytes: reading as text drops the carriage returns. One byte a word.
+    file(READ ${SCRATCH}/unpacked/${top}/${text} content HEX)
+    string(REGEX REPLACE "(..)" "\\1 " bytes "${content}")
+    string(REGEX MATCHALL "0a " lf "${bytes}")
+    string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+    list(LENGTH lf lfs)
+    list(LENGTH crlf crlfs)
+    if(lfs EQUAL 0 OR NOT lfs EQUAL crlfs)
+        message(FATAL_ERROR "${text}: ${lfs} line ends, ${crlfs} of them CRLF")
+    endif()
+endforeach()
+file(SIZE ${zip} size)
+message(STATUS "${zip}: ${size} bytes")
+
+foreach(program trulimek trulimek-check trulimek-generate)
     execute_process(COMMAND ${OBJDUMP} -p ${SCRATCH}/unpacked/${top}/${program}.exe
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")

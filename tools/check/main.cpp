@@ -3,12 +3,14 @@
 // the game will make of it.
 
 #include "Bmp24Writer.h"
+#include "CommandLine.h"
 #include "game/loader/PictureLoader.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
 #include "check/CheckLoaded.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,6 +34,10 @@ constexpr std::string_view usage =
     "  --decoded OUT    write the picture as loaded, as a 24-bit BMP\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
+#ifdef _WIN32
+    "Names may hold any letter. Text goes to a console in its own letters\n"
+    "whatever its code page, to a file or a pipe as UTF-8.\n"
+#endif
     "Exit status: 0 all playable without warnings, 1 a problem or a warning,\n"
     "2 a file cannot be loaded or an output or standard output cannot be\n"
     "written, 64 usage error.\n";
@@ -58,12 +64,32 @@ std::string checkedFileName(std::string_view name)
     return std::string(name);
 }
 
+// A name whose extension says another kind of picture.
+bool namesOtherPicture(std::string_view name)
+{
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos)
+        return false;
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string_view other : {"png", "jpg", "jpeg", "gif", "tif", "tiff", "webp", "ico"})
+        if (ext == other)
+            return true;
+    return false;
+}
+
 std::string checkedOutputName(std::string_view option, std::string_view name)
 {
     if (name.empty())
         throw UsageError{std::string(option) + " was given an empty file name"};
     if (name == "-")
         throw UsageError{std::string(option) + " -: a picture cannot be written to standard output; give a file name"};
+    // The bytes are a BMP's whatever the name: a PNG name would mislead
+    // every program that opens it.
+    if (namesOtherPicture(name))
+        throw UsageError{std::string(option) + " " + std::string(name)
+                         + ": the picture is written as BMP; give a name ending in .bmp"};
     return std::string(name);
 }
 
@@ -82,8 +108,9 @@ void refuseOverlaps(const Options& o)
         throw UsageError{"--route " + *o.route + " and --decoded " + *o.decoded + " are the same file"};
 }
 
-Options parse(int argc, char** argv)
+Options parse(const std::vector<std::string>& argv)
 {
+    const auto argc = static_cast<int>(argv.size());
     Options o;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
@@ -194,12 +221,17 @@ Status checkFile(const std::string& file, const Options& o, Reports& reports)
 
 int main(int argc, char** argv)
 {
+    tools::useUnicodeStandardError();
     tools::StandardOutput out;
     Options options;
     try {
-        options = parse(argc, argv);
+        options = parse(tools::commandLine(argc, argv));
+    } catch (const tools::InvalidArgument& e) {
+        std::cerr << program << ": word " << e.index << " of the command line is not valid Unicode\n" << usage;
+        return statusUsage;
     } catch (const UsageError& e) {
-        std::cerr << program << ": " << e.message << '\n' << usage;
+        // One line and where to look, not the whole help.
+        std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";
         return statusUsage;
     }
     if (options.help) {

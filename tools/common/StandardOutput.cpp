@@ -13,6 +13,8 @@
 #endif
 
 #ifdef _WIN32
+#include "ConsoleText.h"
+
 #include <windows.h>
 #endif
 
@@ -56,6 +58,16 @@ void StandardOutput::put(std::string_view text)
 
 bool StandardOutput::flush()
 {
+#ifdef _WIN32
+    // A console takes UTF-16: the letters then show whatever its code page.
+    // The buffer holds whole texts, so it ends with a whole UTF-8 sequence.
+    if (error_ == 0 && !buffer_.empty() && isConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {
+        if (!writeConsole(GetStdHandle(STD_OUTPUT_HANDLE), buffer_))
+            error_ = EIO;
+        buffer_.clear();
+        return error_ == 0;
+    }
+#endif
     std::size_t done = 0;
     while (error_ == 0 && done < buffer_.size()) {
         const long long n = writeSome(buffer_.data() + done, buffer_.size() - done);

@@ -8,7 +8,9 @@ namespace tools {
 // Standard output for the command-line tools, written with write(2) from a
 // buffer of our own, so that a failure (a full disk, a closed pipe) is seen
 // with its cause and not lost inside a stream. After the first failure
-// nothing more is written.
+// nothing more is written. On Windows a console is written in UTF-16
+// (WriteConsoleW), so it shows every letter whatever its code page; a file
+// or a pipe gets the UTF-8 bytes.
 class StandardOutput {
 public:
     StandardOutput();
@@ -19,6 +21,9 @@ public:
     void put(std::string_view text);
     // Writes what is buffered; false when any write so far has failed.
     bool flush();
+    // Whether a write has failed: the reader has gone or the disk is full, and
+    // nothing more will be written.
+    bool failed() const { return error_ != 0; }
     // The cause of the first failure, as strerror gives it.
     std::string failure() const;
 

@@ -7,20 +7,32 @@
 // once before the first, one tab-separated line: caption, status colour,
 // timer flag, Tenths, LastX, LastY; an error's message instead when a step
 // fails (a message of two lines is printed on one, joined by a blank).
-// Coordinates are those a pointer can report: -32768 to 32767.
+// Coordinates are those a pointer can report: -32768 to 32767. A line is at
+// most 64 KiB. The replay stops at the first output that cannot be written,
+// and at input that cannot be read, with status 2.
 
+#include "CommandLine.h"
 #include "Errors.h"
 #include "Headless.h"
 #include "game/loader/PictureLoader.h"
 #include "StandardOutput.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -31,6 +43,47 @@ constexpr int exitCannotLoad = 2;
 // The range of a 16-bit pointer coordinate.
 constexpr std::int32_t lowestCoordinate = -32768;
 constexpr std::int32_t highestCoordinate = 32767;
+
+// No step needs more: a file name is at most a few KiB.
+constexpr std::size_t longestLine = 64 * 1024;
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+// The next line from standard input without its line end, never more than
+// longestLine bytes of it held.
+LineRead readLine(std::string& line)
+{
+    line.clear();
+    std::streambuf& in = *std::cin.rdbuf();
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return std::ferror(stdin) ? LineRead::Failed : line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n')
+            return LineRead::Line;
+        if (line.size() == longestLine)
+            return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+// Whether standard input is there at all: a closed one would otherwise be
+// taken by the first file opened, or read as empty. (Node puts /dev/null in
+// place of a closed one before the module starts, so there it reads empty.)
+bool inputOpen()
+{
+#ifdef _WIN32
+    return ::_get_osfhandle(0) != -1;
+#else
+    return ::fcntl(0, F_GETFD) != -1;
+#endif
+}
+
+int cannotRead(int error)
+{
+    std::cerr << program << ": cannot read standard input: " << std::strerror(error) << '\n';
+    return exitCannotLoad;
+}
 
 void printState(tools::StandardOutput& out, const HeadlessGame& game)
 {
@@ -72,6 +125,8 @@ int usage()
 // Plays the steps from standard input; the exit status.
 int play(tools::StandardOutput& out, const std::string& mazeFile)
 {
+    if (!inputOpen())
+        return cannotRead(EBADF);
     HeadlessGame game;
     try {
         // As the Open command: a failed load changes nothing; a picture
@@ -84,7 +139,17 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
     printState(out, game);
 
     std::string line;
-    for (long number = 1; std::getline(std::cin, line); ++number) {
+    for (long number = 1; !out.failed(); ++number) {
+        errno = 0;
+        const LineRead read = readLine(line);
+        if (read == LineRead::End)
+            break;
+        if (read == LineRead::Failed)
+            return cannotRead(errno != 0 ? errno : EIO);
+        if (read == LineRead::TooLong) {
+            std::cerr << "line " << number << ": longer than " << longestLine << " bytes\n";
+            return exitUsage;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::istringstream words(line);
@@ -135,9 +200,16 @@ int play(tools::StandardOutput& out, const std::string& mazeFile)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    tools::useUnicodeStandardError();
+    std::vector<std::string> words;
+    try {
+        words = tools::commandLine(argc, argv);
+    } catch (const tools::InvalidArgument&) {
+        return usage();
+    }
+    if (words.size() != 2)
         return usage();
     tools::StandardOutput out;
-    const int status = play(out, argv[1]);
+    const int status = play(out, words[1]);
     return tools::statusAfterFlush(out, program, status);
 }

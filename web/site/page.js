@@ -16,6 +16,12 @@
     let ended = false;
     let opening = false;
 
+    // ---- What takes input: as on the desktop, nothing while an Open is
+    // reading its file or a box is open; the stopwatch's ticks go on.
+    function takesInput() {
+        return ready && !ended && !opening && !box.open;
+    }
+
     // ---- Message boxes: modal, one at a time, as the desktop's are.
     const queue = [];
     function showBox(caption, message, isError) {
@@ -29,7 +35,23 @@
         box.querySelector(".text").textContent = next.message;
         box.classList.toggle("error", next.isError);
         box.showModal();
+        placeBox();
         box.querySelector("button").focus();
+    }
+    // Over the game, not in the middle of a long page: centred on the
+    // window's part in view, and whole on the screen.
+    function placeBox() {
+        if (!box.open)
+            return;
+        const root = document.documentElement;
+        const f = form.getBoundingClientRect();
+        const inView = (low, high, room) => [Math.max(0, low), Math.min(room, high)];
+        const [left, right] = inView(f.left, f.right, root.clientWidth);
+        const [top, bottom] = inView(f.top, f.bottom, root.clientHeight);
+        const place = (low, high, size, room) =>
+            Math.max(0, Math.min(room - size, Math.round((low + high - size) / 2)));
+        box.style.left = place(left, right, box.offsetWidth, root.clientWidth) + "px";
+        box.style.top = place(top, bottom, box.offsetHeight, root.clientHeight) + "px";
     }
     box.addEventListener("close", () => {
         queue.shift();
@@ -85,20 +107,76 @@
         }
     });
 
-    // ---- Form1 and Image1: the client size the module gives, the picture
-    // 1:1 in CSS pixels, the canvas's backing store at the screen's density
-    // and scaled without smoothing, so the maze stays crisp and pointer
-    // positions stay picture pixels.
+    // ---- Fitting the window to the screen. Where the window does not fit
+    // the visible area, or on a touch screen, it is drawn at `scale` CSS
+    // pixels per pixel of the window, all of it as one: a whole number of
+    // device pixels per picture pixel where one fits, so the maze stays
+    // crisp and its pixels square; below one, as large as fits. On a touch
+    // screen the strip is laid out apart, its buttons a finger tall, and the
+    // maze may grow to fill the screen. Pointer positions go to the module
+    // with the scale, which takes them back to picture pixels.
+    const pageMargin = 8;
+    const stripWidth = 241; // the right edge of Button3
+    const buttonHeight = 21;
+    const fingerHeight = 44;
+    const coarse = window.matchMedia("(pointer: coarse)");
+    let fit = { scale: 1, across: 1, down: 1, strip: 25, font: 1 };
+    function fitWindow(client) {
+        const dpr = window.devicePixelRatio || 1;
+        const root = document.documentElement;
+        const roomWidth = Math.max(1, root.clientWidth - 2 * pageMargin);
+        const roomHeight = Math.max(1, root.clientHeight - 2 * pageMargin);
+        const crisp = (largest) => {
+            const devicePixels = Math.floor(largest * dpr + 1e-9);
+            return devicePixels >= 1 ? devicePixels / dpr : largest;
+        };
+        if (!coarse.matches) {
+            const largest = Math.min(roomWidth / client.width, roomHeight / Math.max(1, client.height));
+            const scale = largest >= 1 ? 1 : crisp(largest);
+            return { scale, across: scale, down: scale, strip: client.strip * scale, font: scale };
+        }
+        const down = fingerHeight / buttonHeight;
+        const strip = Math.ceil(client.strip * down * dpr) / dpr;
+        const across = Math.min(down, roomWidth / stripWidth);
+        const mazeHeight = Math.max(1, client.height - client.strip);
+        const scale = crisp(Math.min(roomWidth / client.width, Math.max(1, roomHeight - strip) / mazeHeight));
+        // The captions a little smaller than the strip's width allows, so
+        // "Nápověda" keeps room on each side whatever the face.
+        return { scale, across, down, strip, font: 0.85 * Math.min(across, down) };
+    }
+    function sameFit(a, b) {
+        return a.scale === b.scale && a.across === b.across && a.down === b.down && a.strip === b.strip &&
+               a.font === b.font;
+    }
+
+    // ---- Form1 and Image1: the client size the module gives, fitted to
+    // the screen; the canvas's backing store at the screen's density, or a
+    // whole number of its pixels per picture pixel, scaled without
+    // smoothing, so the maze stays crisp.
     let client = { width: form.clientWidth, height: form.clientHeight, strip: 0 };
     let iconBitmap = null;
     let pictureChanged = false;
+    function backingScale(width, height) {
+        if (fit.scale === 1)
+            return trulimekBackingScale(width, height);
+        const devicePixels = fit.scale * (window.devicePixelRatio || 1);
+        const wanted = devicePixels >= 1 ? Math.round(devicePixels) : 1;
+        return Math.min(wanted, trulimekLargestSide / Math.max(width, 1), trulimekLargestSide / Math.max(height, 1),
+                        Math.sqrt(trulimekLargestArea / Math.max(width * height, 1)));
+    }
     function layout() {
-        form.style.width = client.width + "px";
-        form.style.height = client.height + "px";
+        fit = fitWindow(client);
         const width = client.width, height = Math.max(0, client.height - client.strip);
-        const scale = trulimekBackingScale(width, height);
-        image.style.width = width + "px";
-        image.style.height = height + "px";
+        form.style.setProperty("--s", fit.scale);
+        form.style.setProperty("--sx", fit.across);
+        form.style.setProperty("--sy", fit.down);
+        form.style.setProperty("--strip", fit.strip + "px");
+        form.style.setProperty("--sf", fit.font);
+        form.style.width = Math.max(width * fit.scale, stripWidth * fit.across) + "px";
+        form.style.height = fit.strip + height * fit.scale + "px";
+        const scale = backingScale(width, height);
+        image.style.width = width * fit.scale + "px";
+        image.style.height = height * fit.scale + "px";
         image.width = Math.round(width * scale);
         image.height = Math.round(height * scale);
         return scale;
@@ -147,13 +225,16 @@
                 draw();
         });
     }
-    // Zooming or moving to another screen changes the density: the backing
-    // store follows.
+    // Zooming or moving to another screen changes the density, and turning
+    // a phone or resizing the browser the room: the window is fitted again.
     let drawnAt = window.devicePixelRatio;
-    window.addEventListener("resize", () => {
-        if (ready && !ended && window.devicePixelRatio !== drawnAt)
+    function refit() {
+        if (ready && !ended && (window.devicePixelRatio !== drawnAt || !sameFit(fit, fitWindow(client))))
             draw();
-    });
+        placeBox();
+    }
+    window.addEventListener("resize", refit);
+    coarse.addEventListener("change", refit);
 
     // ---- What the window reports.
     Module["page"] = {
@@ -197,20 +278,50 @@
         },
     };
 
-    // ---- Pointer: one move per event. A left-button press on the maze
-    // captures the pointer, so moves outside the maze, and outside the
-    // browser's window, are reported while the button is held.
+    // ---- Pointer: every position the browser saw is a move, the coalesced
+    // ones included, as the desktop's moves are never merged. A mouse's
+    // left-button press on the maze captures the pointer, so moves outside
+    // the maze, and outside the browser's window, are reported while the
+    // button is held. A finger or a pen has no hover: its press is also a
+    // move there, then it is a held left button until it is lifted; a
+    // second finger is ignored. A message box is modal, also to a pointer
+    // the maze had captured.
+    let held = null; // the finger or pen down on the maze
+    function moveTo(e) {
+        const rect = image.getBoundingClientRect();
+        Module.pointerMove(e.clientX - rect.left, e.clientY - rect.top, fit.scale);
+    }
     image.addEventListener("pointerdown", (e) => {
-        if (e.button === 0 && !opening)
+        if (!takesInput() || e.button !== 0)
+            return;
+        if (e.pointerType === "mouse") {
             image.setPointerCapture(e.pointerId);
+            return;
+        }
+        if (held !== null || !e.isPrimary)
+            return;
+        held = e.pointerId;
+        image.setPointerCapture(e.pointerId);
+        moveTo(e);
     });
     image.addEventListener("pointermove", (e) => {
-        // A message box is modal, also to a pointer the maze had captured.
-        if (!ready || ended || opening || box.open)
+        if (!takesInput())
             return;
-        const rect = image.getBoundingClientRect();
-        Module.pointerMove(e.clientX - rect.left, e.clientY - rect.top);
+        if (e.pointerType !== "mouse" && (held !== null ? e.pointerId !== held : !e.isPrimary))
+            return;
+        const coalesced = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+        for (const move of coalesced.length ? coalesced : [e]) {
+            moveTo(move);
+            if (!takesInput())
+                break;
+        }
     });
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
+        image.addEventListener(type, (e) => {
+            if (e.pointerId === held)
+                held = null;
+        });
+    }
     image.addEventListener("contextmenu", (e) => e.preventDefault());
 
     // ---- Button1: the Open command. The browser's chooser cannot be waited
@@ -241,12 +352,12 @@
     });
     // A cancelled chooser changes nothing.
     byId("Button1").addEventListener("click", () => {
-        if (ready && !opening && !ended)
+        if (takesInput())
             chooser.click();
     });
     for (const name of ["Button2", "Button3"]) {
         byId(name).addEventListener("click", () => {
-            if (ready && !ended)
+            if (takesInput())
                 Module.click(name);
         });
     }
@@ -350,3 +461,9 @@
         });
     };
 })();
+
+// ---- Offline: a worker keeps the game's files (sw.js, written by the
+// build), so the page installs on a phone's home screen and plays with no
+// network. Without one the page works as before.
+if ("serviceWorker" in navigator)
+    navigator.serviceWorker.register("sw.js").catch(() => {});

@@ -15,6 +15,7 @@
 #include <emscripten/val.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,13 +72,28 @@ void fileRead(bool whole)
         Form1->OpenDialog1->readDone(whole);
 }
 
-// A pointer position in CSS pixels of the maze's top-left corner.
-void movePointer(double x, double y)
+// A CSS position back in pixels of the window drawn at `scale` CSS pixels
+// each: pixel k spans [k * scale, (k + 1) * scale). A quotient within a
+// millionth of a whole number is that number, so a pixel's own edge, whose
+// CSS position was rounded when the page computed it, stays in that pixel.
+double windowPixels(double css, double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        return css;
+    const double pixels = css / scale;
+    const double whole = std::nearbyint(pixels);
+    return std::abs(pixels - whole) < 1e-6 ? whole : pixels;
+}
+
+// A pointer position in CSS pixels of the maze's top-left corner, the window
+// drawn at `scale` CSS pixels per pixel.
+void movePointer(double x, double y, double scale)
 {
     if (!Form1 || !Form1->Image1->pointerEnabled() || !Form1->Image1->OnMouseMove)
         return;
     Application->dispatch([&] {
-        Form1->Image1->OnMouseMove(Form1->Image1, 0, form::pointerCoordinate(x), form::pointerCoordinate(y));
+        Form1->Image1->OnMouseMove(Form1->Image1, 0, form::pointerCoordinate(windowPixels(x, scale)),
+                                   form::pointerCoordinate(windowPixels(y, scale)));
     });
 }
 
