@@ -179,6 +179,7 @@
         image.style.height = height * fit.scale + "px";
         image.width = Math.round(width * scale);
         image.height = Math.round(height * scale);
+        placeMazeList();
         return scale;
     }
     function draw() {
@@ -393,11 +394,27 @@
         }
     }
 
+    // The list of mazes beside the window, or below it. Before a maze is
+    // open it is what a visitor needs, and may run below the screen; once a
+    // maze is open, the window has the screen: the list stays only where it
+    // leaves nothing to scroll.
+    function placeMazeList() {
+        const aside = byId("Mazes");
+        if (!aside)
+            return;
+        aside.classList.remove("no-room");
+        const root = document.documentElement;
+        const shown = Module.picture();
+        const opened = shown.kind !== 0 || shown.width > 0;
+        aside.classList.toggle("no-room", root.scrollWidth > root.clientWidth ||
+                                          (opened && root.scrollHeight > root.clientHeight));
+    }
+
     // The largest maze that fits the visible area beside (or, on a narrow
     // screen, below) the list of mazes.
     function fittingMazeSize() {
         const aside = byId("Mazes");
-        const besides = window.innerWidth >= 720 ? aside.offsetWidth + 16 : 0;
+        const besides = window.innerWidth >= 720 ? (aside.offsetWidth || 360) + 16 : 0;
         const width = Math.max(244, Math.min(1600, window.innerWidth - 16 - 2 - besides));
         const height = Math.max(120, Math.min(1000, window.innerHeight - 16 - 2 - 25));
         return { width, height };
@@ -455,6 +472,7 @@
         offerSamples();
         acceptDroppedFiles();
         offerNewMazes();
+        window.addEventListener("resize", placeMazeList);
         requestAnimationFrame(() => {
             performance.mark("trulimek-first-frame");
             document.documentElement.dataset.ready = "1";
