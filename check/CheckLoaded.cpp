@@ -61,18 +61,21 @@ Verdict notChecked(const std::string& name, std::string_view why, const std::str
 
 } // namespace
 
-std::string_view otherPictureKind(const std::string& name)
+std::string_view otherPictureKind(const std::string& name, std::span<const std::uint8_t> firstBytes)
 {
     // By the first bytes, whatever the name says: a PNG renamed to .bmp is
-    // still a PNG.
-    // Through the platform's file, as the loader opens it: a name in UTF-8
-    // on every system, and never a wait on a pipe.
+    // still a PNG. Without them, from the file, through the platform's file
+    // as the loader opens it: a name in UTF-8 on every system, and never a
+    // wait on a pipe.
     std::array<unsigned char, 8> head{};
-    std::size_t got = 0;
-    if (auto file = platform::InputFile::open(name)) {
-        got = std::size_t(std::min<std::uint64_t>(file->size(), head.size()));
-        if (!file->readAt(0, std::span<std::uint8_t>(head.data(), got)))
-            got = 0;
+    std::size_t got = std::min(firstBytes.size(), head.size());
+    std::copy_n(firstBytes.begin(), got, head.begin());
+    if (firstBytes.empty()) {
+        if (auto file = platform::InputFile::open(name)) {
+            got = std::size_t(std::min<std::uint64_t>(file->size(), head.size()));
+            if (!file->readAt(0, std::span<std::uint8_t>(head.data(), got)))
+                got = 0;
+        }
     }
     const auto starts = [&](std::initializer_list<unsigned char> magic) {
         return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
@@ -106,9 +109,9 @@ namespace {
 
 } // namespace
 
-Verdict gameRefuses(const std::string& name, const std::string& message)
+Verdict gameRefuses(const std::string& name, const std::string& message, std::span<const std::uint8_t> firstBytes)
 {
-    const std::string_view kind = otherPictureKind(name);
+    const std::string_view kind = otherPictureKind(name, firstBytes);
     return notChecked(name, messages::refusedByGame, message, kind.empty() ? std::string() : messages::otherPicture(kind));
 }
 
@@ -124,7 +127,8 @@ Verdict cannotCheck(const std::string& name)
     }
 }
 
-Verdict checkLoaded(const std::string& name, const std::function<Picture()>& load, Wanted wanted)
+Verdict checkLoaded(const std::string& name, const std::function<Picture()>& load, Wanted wanted,
+                    std::span<const std::uint8_t> firstBytes)
 {
     CheckedMaze maze(wanted.decoded);
     KeyColors keys;
@@ -133,7 +137,7 @@ Verdict checkLoaded(const std::string& name, const std::function<Picture()>& loa
         keys = openMaze(state, maze, load());
     } catch (...) {
         // The game's own message, exactly as its error box would show it.
-        return gameRefuses(name, messageForCurrentException());
+        return gameRefuses(name, messageForCurrentException(), firstBytes);
     }
 
     try {

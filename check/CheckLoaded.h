@@ -3,6 +3,7 @@
 #include "Picture.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,21 @@ struct Verdict {
 
 // Opens the maze `load` decodes as the game's Open command does, and checks
 // it. `load` throws as the game's loaders do; `name` is the file's name as
-// the reports give it.
-Verdict checkLoaded(const std::string& name, const std::function<Picture()>& load, Wanted wanted);
+// the reports give it. `firstBytes`, where the caller holds the file's
+// bytes, tell a picture of another kind; without them the file of that name
+// is read for them.
+Verdict checkLoaded(const std::string& name, const std::function<Picture()>& load, Wanted wanted,
+                    std::span<const std::uint8_t> firstBytes = {});
 
 // A file the game refuses before it is decoded (a file the browser cannot
 // read, no room for its bytes): the game's own message, exactly.
-Verdict gameRefuses(const std::string& name, const std::string& message);
+Verdict gameRefuses(const std::string& name, const std::string& message,
+                    std::span<const std::uint8_t> firstBytes = {});
 
 // "PNG", "JPEG" or "GIF" for a picture of a kind the game does not load,
-// told by the file's first bytes or else by its name's extension; empty
-// otherwise.
-std::string_view otherPictureKind(const std::string& name);
+// told by its first bytes (`firstBytes`, or the named file's) or else by
+// its name's extension; empty otherwise.
+std::string_view otherPictureKind(const std::string& name, std::span<const std::uint8_t> firstBytes = {});
 
 // A file whose check failed for the exception being handled: running out of
 // memory, or another failure with its message. Call only inside a catch block.

@@ -1273,6 +1273,52 @@ class HighDensityPage(Page):
         self.assertEqual(sizes, [482, 40, 241, 20])
 
 
+class Densities(Browser):
+    """Every picture pixel drawn at every density, and every caption whole:
+    a picture whose rows all have colours of their own, at densities that
+    are whole numbers and at ones that are not."""
+
+    @classmethod
+    def mazes(cls):
+        # Row y is red y * 8 beside green 200; the key pixels all alike.
+        return {"rows.bmp": h.bmp24(301, 31, lambda x, y: (y * 8, 200, 100) if x >= 3 else (0, 0, 0))}
+
+    def test_every_row_is_drawn_and_covers_whole_device_pixels(self):
+        for dpr in (1, 1.25, 1.5, 1.75, 2, 3):
+            with self.subTest(dpr=dpr):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": 1280, "height": 1024, "deviceScaleFactor": dpr,
+                                             "mobile": False})
+                self.load()
+                self.choose("rows.bmp")
+                seen = self.js("""
+                    const c = document.getElementById('Image1');
+                    const k = c.width / 301;
+                    const data = c.getContext('2d').getImageData(Math.floor(10.5 * k), 0, 1, c.height).data;
+                    const rows = new Set();
+                    for (let i = 0; i < data.length; i += 4)
+                        if (data[i + 1] === 200) rows.add(data[i] / 8);
+                    return [c.width, c.height, c.getBoundingClientRect().width * devicePixelRatio,
+                            [...rows].sort((a, b) => a - b)];""")
+                width, height, device_width, rows = seen
+                self.assertEqual(width % 301, 0, "whole backing pixels per picture pixel")
+                self.assertAlmostEqual(device_width, width, delta=0.01)
+                self.assertEqual(rows, list(range(31)))
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_every_caption_fits_its_button_with_room(self):
+        self.load()
+        room = self.js("""
+            return ['Button1', 'Button2', 'Button3'].map((id) => {
+                const b = document.getElementById(id);
+                const range = document.createRange();
+                range.selectNodeContents(b);
+                return [id, b.getBoundingClientRect().width - range.getBoundingClientRect().width];
+            });""")
+        for name, free in room:
+            self.assertGreaterEqual(free, 6, name + ": at least 3 CSS pixels on each side")
+
+
 def main():
     global BUILD
     parser = argparse.ArgumentParser()

@@ -131,8 +131,13 @@
             return devicePixels >= 1 ? devicePixels / dpr : largest;
         };
         if (!coarse.matches) {
+            // At a density that is no whole number (1.25, 1.5), a picture
+            // pixel 1:1 in CSS pixels would cover a fraction of device
+            // pixels, and an unsmoothed picture loses rows: the whole number
+            // of device pixels nearest to one CSS pixel is taken instead.
+            const whole = Math.max(1, Math.round(dpr)) / dpr;
             const largest = Math.min(roomWidth / client.width, roomHeight / Math.max(1, client.height));
-            const scale = largest >= 1 ? 1 : crisp(largest);
+            const scale = largest >= whole ? whole : crisp(largest);
             return { scale, across: scale, down: scale, strip: client.strip * scale, font: scale };
         }
         const down = fingerHeight / buttonHeight;

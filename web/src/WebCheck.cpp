@@ -12,6 +12,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -80,12 +81,16 @@ val checkFile(const std::string& name, bool read)
         file.reset();
         return shown(check::gameRefuses(name, messages::cannotOpen(name)));
     }
+    // Kept apart from the file's bytes, which the decoded picture frees.
+    std::array<std::uint8_t, 8> head{};
+    const std::size_t headSize = std::min(head.size(), fileSize);
+    std::copy_n(file.get(), headSize, head.begin());
     const auto load = [&] {
         Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(file.get(), fileSize));
         file.reset();
         return loaded;
     };
-    return shown(check::checkLoaded(name, load, {.route = true}));
+    return shown(check::checkLoaded(name, load, {.route = true}, std::span<const std::uint8_t>(head.data(), headSize)));
 }
 
 } // namespace
