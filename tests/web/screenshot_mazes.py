@@ -20,7 +20,7 @@ def main(site, folder):
             h.wait_ready(driver)
             driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
             driver.save_screenshot(os.path.join(folder, "web-mazes.png"))
-            driver.get(server.origin + "/index.html?maze=7&size=640x480")
+            driver.get(server.origin + "/index.html?maze=7&size=600x440")
             h.wait_ready(driver)
             h.wait_opens(driver, 1)
             driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
