@@ -147,7 +147,8 @@ TEST_F(Generator, UsageErrorsEndWith64AndSayWhy)
         EXPECT_EQ(r.status, 64);
         EXPECT_EQ(r.err.rfind("trulimek-generate: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("\nusage: trulimek-generate"), std::string::npos);
+        // One line and where to look.
+        EXPECT_EQ(r.err.substr(r.err.find('\n')), "\ntry 'trulimek-generate --help'\n") << r.err;
         EXPECT_TRUE(r.out.empty());
     }
     // Nothing was written for any of them.
@@ -179,11 +180,6 @@ TEST_F(Generator, OddNamesAreWrittenAsGiven)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.rfind(out + ": ", 0), 0u) << r.out;
         EXPECT_TRUE(fs::is_regular_file(fs::path(std::u8string(out.begin(), out.end()))));
-#ifdef _WIN32
-        // The checker takes its names in the ANSI code page there.
-        if (name.find('\xC5') != std::string::npos)
-            continue;
-#endif
         EXPECT_EQ(runProcess({CHECK_PROGRAM, out}).status, 0);
     }
 }

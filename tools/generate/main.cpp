@@ -1,13 +1,11 @@
 // trulimek-generate: writes a new maze the game can play, proven playable
 // by the route the generator measures on the picture itself.
 
+#include "CommandLine.h"
 #include "SafeFile.h"
 #include "StandardOutput.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
-#ifdef _WIN32
-#include "game/platform/WideText.h"
-#endif
 
 #include <charconv>
 #include <filesystem>
@@ -255,14 +253,25 @@ std::string summary(const Options& o, const generate::Maze& m)
 
 } // namespace
 
-int generateMain(int argc, char** argv)
+int main(int argc, char** argv)
 {
+    tools::useUnicodeStandardError();
     tools::StandardOutput out;
     Options options;
     try {
-        options = parse(argc, argv);
+        // The words as UTF-8, on Windows too, where argv loses letters.
+        std::vector<std::string> words = tools::commandLine(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& w : words)
+            pointers.push_back(w.data());
+        options = parse(int(pointers.size()), pointers.data());
+    } catch (const tools::InvalidArgument& e) {
+        std::cerr << program << ": word " << e.index << " of the command line is not valid Unicode\n"
+                  << "try '" << program << " --help'\n";
+        return statusUsage;
     } catch (const UsageError& e) {
-        std::cerr << program << ": " << e.message << '\n' << usage;
+        // One line and where to look, as the checker says it.
+        std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";
         return statusUsage;
     }
     if (options.help) {
@@ -295,21 +304,3 @@ int generateMain(int argc, char** argv)
     return tools::statusAfterFlush(out, program, statusWritten);
 }
 
-#ifdef _WIN32
-// Windows hands main() its arguments in the ANSI code page, which loses
-// letters; the wide ones are every name exactly, taken here as UTF-8, the
-// names the file code takes.
-int wmain(int argc, wchar_t** wide)
-{
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i)
-        args.push_back(platform::toUtf8(wide[i]));
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return generateMain(argc, argv.data());
-}
-#else
-int main(int argc, char** argv) { return generateMain(argc, argv); }
-#endif
