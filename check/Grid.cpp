@@ -67,6 +67,8 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
         facts.wallPixels += k & wallBit ? cellCount[k] : 0;
         facts.startPixels += k & startBit ? cellCount[k] : 0;
         facts.finishPixels += k & finishBit ? cellCount[k] : 0;
+        freeStarts_ += (k & (startBit | wallBit)) == startBit ? cellCount[k] : 0;
+        freeFinishes_ += (k & (finishBit | wallBit)) == finishBit ? cellCount[k] : 0;
     }
 }
 

@@ -52,6 +52,8 @@ public:
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
     std::size_t size() const { return cells_.size(); }
+    // Cells from one row to the next, the ring included.
+    std::size_t stride() const { return stride_; }
 
     std::size_t index(std::int32_t x, std::int32_t y) const
     {
@@ -74,6 +76,10 @@ public:
     bool isFreeFinish(std::size_t i) const { return (cells_[i] & (finishBit | blockedBits)) == finishBit; }
     // Open and not reached by any search yet.
     bool isUnreached(std::size_t i) const { return (cells_[i] & (blockedBits | markMask)) == 0; }
+    // Whether any start (finish) pixel is open: without one, no search from
+    // it or to it can find anything.
+    bool hasFreeStart() const { return freeStarts_ != 0; }
+    bool hasFreeFinish() const { return freeFinishes_ != 0; }
     bool isOnEdge(std::size_t i) const
     {
         const auto [x, y] = point(i);
@@ -146,6 +152,8 @@ private:
     std::size_t stride_;
     LargeArray<std::uint8_t> cells_;
     std::array<std::ptrdiff_t, 8> offsets_{};
+    std::int64_t freeStarts_ = 0;
+    std::int64_t freeFinishes_ = 0;
 };
 
 // The first few of a set of cells in reading order, which is the order of

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -82,44 +83,106 @@ void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached, std::uint8
 // floor.
 constexpr int shortWayRound = 8;
 
-// Whether `to` can be reached from `from` in at most shortWayRound steps
-// that are no corner squeezes. Searches only the square around `from`
-// that such steps can reach, in coordinates of that square, with no memory
-// beyond the stack: a maze can hold a squeeze at every other pixel.
-bool hasShortWayRound(const Grid& g, std::size_t from, std::size_t to)
-{
-    constexpr int side = 2 * shortWayRound + 1;
-    struct Cell {
-        std::uint32_t index;
-        std::int8_t x;
-        std::int8_t y;
-    };
-    std::array<std::uint8_t, side * side> seen{};
-    std::array<Cell, side * side> queue;
-    std::size_t head = 0;
-    std::size_t tail = 0;
-    queue[tail++] = {std::uint32_t(from), shortWayRound, shortWayRound};
-    seen[std::size_t(shortWayRound * side + shortWayRound)] = 1;
-    // Breadth first, one ring of steps after the other.
-    for (int steps = 0; steps < shortWayRound && head < tail; ++steps) {
-        for (const std::size_t end = tail; head < end; ++head) {
-            const Cell c = queue[head];
-            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
-                const std::size_t n = g.neighbour(c.index, k);
-                if (g.isBlocked(n) || (isDiagonal(k) && g.isCornerSqueeze(c.index, k)))
-                    continue;
-                if (n == to)
-                    return true;
-                const int x = c.x + neighbourSteps[k][0];
-                const int y = c.y + neighbourSteps[k][1];
-                if (x < 0 || y < 0 || x >= side || y >= side || seen[std::size_t(y * side + x)])
-                    continue;
-                seen[std::size_t(y * side + x)] = 1;
-                queue[tail++] = {std::uint32_t(n), std::int8_t(x), std::int8_t(y)};
+// One bit per cell of the grid, set where a search may step, with a margin
+// of blocked cells around the ring so that any square of shortWayRound
+// around a pixel can be read without bounds checks.
+class OpenBits {
+public:
+    static constexpr std::size_t margin = 64;
+    static constexpr int side = 2 * shortWayRound + 1;
+    static_assert(side <= 32 && shortWayRound < int(margin));
+
+    explicit OpenBits(const Grid& g)
+        : stride_(g.stride()), rows_(g.size() / stride_), words_((stride_ + 2 * margin + 63) / 64),
+          bits_(words_ * (rows_ + 2 * margin), 0)
+    {
+        for (std::size_t y = 0; y < rows_; ++y) {
+            std::uint64_t* row = bits_.data() + (y + margin) * words_;
+            for (std::size_t x = 0; x < stride_; ++x) {
+                const std::size_t b = x + margin;
+                row[b / 64] |= std::uint64_t(!g.isBlocked(y * stride_ + x)) << (b % 64);
             }
         }
     }
+
+    // The `side` cells of the grid's row y from column x on, bit 0 the
+    // first; x and y may lie up to the margin before the grid.
+    std::uint32_t window(std::ptrdiff_t x, std::ptrdiff_t y) const
+    {
+        const std::size_t b = std::size_t(x + std::ptrdiff_t(margin));
+        const std::uint64_t* row = bits_.data() + std::size_t(y + std::ptrdiff_t(margin)) * words_;
+        const unsigned shift = b % 64;
+        std::uint64_t w = row[b / 64] >> shift;
+        if (shift != 0)
+            w |= row[b / 64 + 1] << (64 - shift);
+        return std::uint32_t(w) & ((1u << side) - 1);
+    }
+
+    std::size_t stride() const { return stride_; }
+
+private:
+    std::size_t stride_;
+    std::size_t rows_;
+    std::size_t words_;
+    LargeArray<std::uint64_t> bits_;
+};
+
+// Whether `to`, a diagonal neighbour of `from`, can be reached from it in
+// at most shortWayRound steps that are no corner squeezes. Breadth first
+// over the square such steps can reach, a row of the square a word, so
+// that each ring of steps takes a few operations per row: a maze can hold a
+// squeeze at every other pixel.
+bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
+{
+    constexpr int side = OpenBits::side;
+    constexpr int c = shortWayRound;
+    const std::size_t stride = open.stride();
+    const std::ptrdiff_t fx = std::ptrdiff_t(from % stride);
+    const std::ptrdiff_t fy = std::ptrdiff_t(from / stride);
+    const int toRow = c + int(std::ptrdiff_t(to / stride) - fy);
+    const std::uint32_t toBit = 1u << (c + int(std::ptrdiff_t(to % stride) - fx));
+    // Rows 1 to side of the square, with an empty row either side.
+    std::array<std::uint32_t, side + 2> o{};
+    std::array<std::uint32_t, side + 2> reached{};
+    std::array<std::uint32_t, side + 2> next{};
+    for (int r = 0; r < side; ++r)
+        o[std::size_t(r + 1)] = open.window(fx - c, fy - c + r);
+    reached[std::size_t(c + 1)] = 1u << c;
+    for (int steps = 1; steps <= shortWayRound; ++steps) {
+        // Only the rows within `steps` of the middle can change.
+        for (int r = c + 1 - steps; r <= c + 1 + steps; ++r) {
+            const std::size_t u = std::size_t(r);
+            const std::uint32_t a = reached[u];
+            const std::uint32_t up = reached[u - 1];
+            const std::uint32_t down = reached[u + 1];
+            // A diagonal step is no squeeze when one of the two pixels it
+            // passes between is open.
+            const std::uint32_t n = a | a << 1 | a >> 1 | up | down | ((up << 1) & (o[u - 1] | o[u] << 1))
+                                    | ((up >> 1) & (o[u - 1] | o[u] >> 1)) | ((down << 1) & (o[u + 1] | o[u] << 1))
+                                    | ((down >> 1) & (o[u + 1] | o[u] >> 1));
+            next[u] = n & o[u];
+        }
+        for (int r = c + 1 - steps; r <= c + 1 + steps; ++r)
+            reached[std::size_t(r)] = next[std::size_t(r)];
+        if (reached[std::size_t(toRow + 1)] & toBit)
+            return true;
+    }
     return false;
+}
+
+// Of the eight neighbours, as bits in the order of neighbourSteps with a
+// bit set where the neighbour is open, the diagonals whose two straight
+// neighbours on either side are both blocked: inside the picture, where
+// only wall blocks, those are the corner squeezes.
+constexpr std::uint32_t squeezesAmong(std::uint32_t open)
+{
+    constexpr std::size_t up = stepIndex(0, -1);
+    constexpr std::size_t left = stepIndex(-1, 0);
+    constexpr std::size_t right = stepIndex(1, 0);
+    constexpr std::size_t down = stepIndex(0, 1);
+    const auto shut = [open](std::size_t k) { return (~open >> k) & 1; };
+    return (shut(up) & shut(left)) << stepIndex(-1, -1) | (shut(up) & shut(right)) << stepIndex(1, -1)
+           | (shut(down) & shut(left)) << stepIndex(-1, 1) | (shut(down) & shut(right)) << stepIndex(1, 1);
 }
 
 } // namespace
@@ -148,6 +211,10 @@ void startTouchingFinish(const Grid& g, MazeFacts& facts)
 // neighbours its predecessor has looked at.
 void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 {
+    // With nowhere to start or to finish, a flood from every start pixel
+    // (in noise, every floor pixel) would find nothing.
+    if (!g.hasFreeStart() || !g.hasFreeFinish())
+        return;
     std::vector<std::uint32_t> frontier;
     std::vector<std::uint32_t> next;
     g.forEachFreeStart([&](std::size_t i) {
@@ -205,7 +272,7 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 // a squeeze somewhere.
 void cornerSqueezes(const Grid& g, MazeFacts& facts)
 {
-    if (!g.hasCornerSqueeze()) {
+    if (!g.hasFreeStart() || !g.hasCornerSqueeze()) {
         facts.reachableWithoutCorners = facts.reachable;
         return;
     }
@@ -214,6 +281,9 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     std::vector<std::uint32_t> stack;
     // Squeezes met while labelling, as (from, to), to be followed later.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> squeezes;
+    // Noise holds about one for every eight pixels; reserved, the pages are
+    // only taken as they are written, and never copied as the list grows.
+    squeezes.reserve(g.size() / 8);
     const auto label = [&](std::size_t seed) {
         bool finish = false;
         region[seed] = ++regions;
@@ -222,11 +292,16 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
             const std::size_t i = stack.back();
             stack.pop_back();
             finish = finish || g.isFinish(i);
-            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+            // The eight neighbours read once, as bits: in noise each test
+            // of one would be a guess the processor gets wrong half the time.
+            std::uint32_t open = 0;
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k)
+                open |= std::uint32_t(!g.isBlocked(g.neighbour(i, k))) << k;
+            const std::uint32_t squeeze = open & squeezesAmong(open);
+            for (std::uint32_t left = open; left != 0; left &= left - 1) {
+                const std::size_t k = std::size_t(std::countr_zero(left));
                 const std::size_t n = g.neighbour(i, k);
-                if (g.isBlocked(n))
-                    continue;
-                if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
+                if (squeeze >> k & 1) {
                     // Seen from below, a squeeze is only worth keeping as a
                     // way into a region not labelled yet.
                     if (i < n || region[n] == 0)
@@ -248,11 +323,12 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     // Each squeeze is met from both its pixels once both regions are
     // labelled; it is counted from its upper pixel.
     FirstCells leaks;
+    const OpenBits open(g);
     for (std::size_t q = 0; q < squeezes.size(); ++q) {
         const auto [from, to] = squeezes[q];
         if (region[to] == 0)
             label(to);
-        if (from < to && (region[from] != region[to] || !hasShortWayRound(g, from, to)))
+        if (from < to && (region[from] != region[to] || !hasShortWayRound(open, from, to)))
             leaks.add(from);
     }
     facts.cornerLeaks = leaks.places(g);
@@ -302,6 +378,10 @@ std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>
 // each side finds the gaps in the border they go through.
 void outsideReach(Grid& g, MazeFacts& facts)
 {
+    // Without a start and a finish to stand on there is no way round, and a
+    // flood from the edge would cover the whole picture to find that out.
+    if (!g.hasFreeStart() || !g.hasFreeFinish())
+        return;
     const auto edge = [&](const auto& visit) {
         for (std::int32_t x = 0; x < g.width(); ++x) {
             visit(g.index(x, 0));

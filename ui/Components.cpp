@@ -74,8 +74,15 @@ void TForm::applySize()
     const QSize frame = frameGeometry().size() - size();
     const QRect area = screen()->availableGeometry();
     const form::Size shown = shownClientSize();
-    const QSize client = QSize(shown.width, shown.height)
-                             .boundedTo((area.size() - frame).expandedTo(QSize(0, 0)));
+    const QSize whole = (area.size() - frame).expandedTo(QSize(0, 0));
+    if (windowState().testFlag(Qt::WindowMaximized)) {
+        // The whole area, whatever the maze's size; the children keep their
+        // places, so the maze stays at the top-left, 1:1.
+        setFixedSize(whole);
+        alignChildren();
+        return;
+    }
+    const QSize client = QSize(shown.width, shown.height).boundedTo(whole);
     // Fixed again on every change: the window manager must not offer the
     // user a size of their own. The size alone keeps the top-left corner.
     setFixedSize(client);
@@ -89,6 +96,30 @@ void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     alignChildren();
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Maximised or restored: the fixed size follows the state.
+    if (event->type() == QEvent::WindowStateChange)
+        applySize();
+}
+
+void TForm::mouseMoveEvent(QMouseEvent* event)
+{
+    // Only moves no child took come here: those of the strip and its label
+    // while a button is held after a press on them. A button keeps its own.
+    const QPointF global = event->globalPosition();
+    for (TImage* image : findChildren<TImage*>(Qt::FindDirectChildrenOnly)) {
+        const QPointF at = image->mapFromGlobal(global);
+        const bool over = at.x() >= 0 && at.y() >= 0 && at.x() < image->width() && at.y() < image->height();
+        if (over && image->isVisible() && image->pointerMoved(at, event->buttons())) {
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 void TForm::alignChildren()
@@ -190,6 +221,13 @@ TButton::TButton(QWidget& parent, const char* name, Bounds bounds, const std::st
     });
 }
 
+void TButton::mouseMoveEvent(QMouseEvent* event)
+{
+    QPushButton::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        event->accept();
+}
+
 // ---- TImage
 
 TImage::TImage(QWidget& parent, const char* name, Bounds bounds, TAlign align) : QWidget(&parent)
@@ -241,14 +279,18 @@ void TImage::paintEvent(QPaintEvent* event)
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPointF position = event->position();
+    if (!pointerMoved(event->position(), event->buttons()))
+        event->ignore();
+}
+
+bool TImage::pointerMoved(QPointF position, Qt::MouseButtons buttons)
+{
     const bool inside =
         position.x() >= 0 && position.y() >= 0 && position.x() < width() && position.y() < height();
-    if (!pointerEnabled_ || (!inside && !event->buttons().testFlag(Qt::LeftButton))) {
-        event->ignore();
-        return;
-    }
+    if (!pointerEnabled_ || (!inside && !buttons.testFlag(Qt::LeftButton)))
+        return false;
     Q_EMIT mouseMoved(form::pointerCoordinate(position.x()), form::pointerCoordinate(position.y()));
+    return true;
 }
 
 // ---- TTimer

@@ -28,7 +28,11 @@ class QFileDialog;
 
 // A top-level form whose outer size is its client size plus a nominal frame,
 // and whose children aligned to it (alTop, alClient) follow its client area.
-// The user cannot drag it to another size.
+// The user cannot drag it to another size; maximised, it takes the screen's
+// available area, the maze at its top-left, and restored it is fixed again.
+// Moves that reach it from the strip, as when the left button was pressed
+// there and the pointer dragged on into the maze, go to the picture control
+// when they lie over it: Qt's implicit grab would keep them from it.
 //
 // It never leaves the screen: it is at most as large as the screen's
 // available area (a larger client size shows its top-left part), and when a
@@ -58,6 +62,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void applySize();
@@ -88,6 +94,11 @@ public:
     TButton(QWidget& parent, const char* name, Bounds bounds, const std::string& caption, int tabOrder);
 
     TNotifyEvent OnClick;
+
+protected:
+    // Pressed, it keeps every move, even off itself, as the platform's
+    // button takes the pointer: none reaches the maze.
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 // The picture control. Draws its picture 1:1 in logical pixels at its
@@ -106,6 +117,10 @@ public:
 
     // Draws the picture's pixels anew, after they were written in place.
     void repaint() { update(); }
+
+    // A move at `position` in the control's coordinates, with `buttons`
+    // held, as its own moves are handled; false when it is not reported.
+    bool pointerMoved(QPointF position, Qt::MouseButtons buttons);
 
 Q_SIGNALS:
     void mouseMoved(int x, int y);

@@ -4,7 +4,11 @@
 // for fresh pages as the decoders do; "memcpy_hugepages" does the same into
 // memory taken the way Picture takes a large picture's. "ours_from_file"
 // loads the same file from disk (from the page cache, after the first run) as
-// the Open command does, read in pieces.
+// the Open command does, read in pieces. "vs_floor" alternates our decoder
+// with the hugepage copy, one of each per iteration, and reports the ratio of
+// their medians as "floor_ratio": paired so that a machine busy with other
+// work slows both alike. Every format's ratio in one run:
+//   build/bin/bench_decode --benchmark_filter=vs_floor
 #include "game/loader/PictureLoader.h"
 #include "platform/Platform.h"
 
@@ -13,6 +17,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -80,14 +86,16 @@ Bytes makeFile(const std::string& kind)
     std::uint16_t bits = 24;
     std::uint32_t compression = 0;
     std::uint32_t colours = 0;
-    if (kind == "rle8") {
-        bits = 8;
-        compression = 1;
+    if (kind == "rle8" || kind == "rle4") {
+        const bool rle4 = kind == "rle4";
+        bits = rle4 ? 4 : 8;
+        compression = rle4 ? 2 : 1;
         colours = 4;
         for (std::int32_t y = 0; y < side; ++y) {
             for (std::int32_t x = 0; x < side; x += 16) {
+                const std::uint8_t i = colourIndex(x, y);
                 pixels.push_back(16);
-                pixels.push_back(colourIndex(x, y));
+                pixels.push_back(rle4 ? static_cast<std::uint8_t>(i << 4 | i) : i);
             }
             pixels.push_back(0);
             pixels.push_back(0);
@@ -95,7 +103,11 @@ Bytes makeFile(const std::string& kind)
         pixels.push_back(0);
         pixels.push_back(1);
     } else {
-        bits = kind == "rgb24" ? 24 : kind == "rgb32" ? 32 : kind == "pal8" ? 8 : 1;
+        bits = kind == "rgb24"  ? 24
+               : kind == "rgb32" ? 32
+               : kind == "pal8"  ? 8
+               : kind == "pal4"  ? 4
+                                 : 1;
         colours = bits <= 8 ? (bits == 1 ? 2 : 4) : 0;
         const std::size_t stride = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
         pixels.assign(stride * side, 0);
@@ -114,6 +126,9 @@ Bytes makeFile(const std::string& kind)
                     break;
                 case 8:
                     row[x] = i;
+                    break;
+                case 4:
+                    row[x / 2] |= static_cast<std::uint8_t>(i << (x % 2 ? 0 : 4));
                     break;
                 case 1:
                     row[x / 8] |= static_cast<std::uint8_t>((i & 1) << (7 - x % 8));
@@ -200,6 +215,47 @@ void copyHuge(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
+// Our decoder and the floor's copy in turn; the time is our decoder's.
+void versusFloor(benchmark::State& state, const std::string& kind)
+{
+    using Clock = std::chrono::steady_clock;
+    const Bytes& bytes = file(kind);
+    const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
+    std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
+    std::memset(source.get(), 0x5A, outBytes);
+    std::vector<double> decodeTimes;
+    std::vector<double> floorTimes;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            Picture p = decodePicture(PictureFormat::Bitmap, bytes);
+            benchmark::DoNotOptimize(p.bits());
+            benchmark::ClobberMemory();
+        }
+        const auto decoded = Clock::now();
+        {
+            const platform::MemoryBlock out = platform::MemoryBlock::allocate(outBytes);
+            std::memcpy(out.data(), source.get(), outBytes);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+        const auto copied = Clock::now();
+        decodeTimes.push_back(std::chrono::duration<double>(decoded - start).count());
+        floorTimes.push_back(std::chrono::duration<double>(copied - decoded).count());
+        state.SetIterationTime(decodeTimes.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!decodeTimes.empty()) {
+        const double floorMedian = median(floorTimes);
+        state.counters["floor_ms"] = floorMedian * 1e3;
+        state.counters["floor_ratio"] = median(decodeTimes) / floorMedian;
+    }
+    setBytes(state, bytes.size());
+}
+
 // The file on disk for the loader, removed when the benchmark ends.
 struct TemporaryFile {
     std::filesystem::path path;
@@ -225,7 +281,7 @@ void oursFromFile(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
-const char* const kinds[] = {"rgb24", "rgb32", "pal8", "rle8", "pal1"};
+const char* const kinds[] = {"rgb24", "rgb32", "pal8", "pal4", "pal1", "rle8", "rle4"};
 
 int registerAll()
 {
@@ -242,6 +298,14 @@ int registerAll()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("decode/" + k + "/memcpy_hugepages").c_str(),
                                      [k](benchmark::State& s) { copyHuge(s, k); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* kind : kinds) {
+        const std::string k = kind;
+        benchmark::RegisterBenchmark(("decode/" + k + "/vs_floor").c_str(),
+                                     [k](benchmark::State& s) { versusFloor(s, k); })
+            ->UseManualTime()
+            ->MinTime(1.0)
             ->Unit(benchmark::kMillisecond);
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "BmpStages.h"
+#include "PaletteRows.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ constexpr std::size_t rleChunkBytes = std::size_t{64} << 10;
 class RleDecoder {
 public:
     RleDecoder(ChunkedReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
-        : in_(in), palette_(palette), rle4_(info.compression == biRle4),
+        : in_(in), palette_(palette), pairs_(palette), rle4_(info.compression == biRle4),
           width_(static_cast<std::uint64_t>(info.width)), rows_(static_cast<std::uint64_t>(info.rows)),
           bits_(picture.bits())
     {
@@ -61,6 +62,7 @@ public:
 private:
     ChunkedReader& in_;
     const Palette& palette_;
+    PackedTable<4> pairs_; // RLE4's absolute runs
     bool rle4_; // two pixels to a byte, else one
     std::uint64_t width_;
     std::uint64_t rows_;
@@ -97,13 +99,10 @@ private:
         }
         fillSkippedUpTo(y_ * width_ + x_);
         std::uint32_t* dst = rowStart(y_) + x_;
-        if (rle4_) {
-            const std::uint32_t pair[2] = {palette_[value >> 4], palette_[value & 0x0F]};
-            for (std::uint64_t i = 0; i < n; ++i)
-                dst[i] = pair[i & 1];
-        } else {
-            std::fill_n(dst, n, palette_[value]);
-        }
+        if (rle4_)
+            alternate(dst, n, palette_[value >> 4], palette_[value & 0x0F]);
+        else
+            alternate(dst, n, palette_[value], palette_[value]);
         filled_ += n;
         x_ += count;
     }
@@ -119,8 +118,13 @@ private:
             fillSkippedUpTo(y_ * width_ + x_);
             dst = rowStart(y_) + x_;
         }
-        for (std::uint64_t i = 0; i < n; ++i)
-            dst[i] = palette_[rle4_ ? (src[i / 2] >> ((i & 1) ? 0 : 4)) & 0x0F : src[i]];
+        if (rle4_) {
+            pairs_.row(src, dst, n / 2);
+            if (n & 1)
+                pairs_.part(src[n / 2], dst + (n - 1), 1);
+        } else {
+            paletteRow8(src, dst, n, palette_);
+        }
         filled_ += n;
         x_ += count;
     }

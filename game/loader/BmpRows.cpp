@@ -1,4 +1,5 @@
 #include "BmpStages.h"
+#include "PaletteRows.h"
 #include "RowShuffle.h"
 
 #include "game/Errors.h"
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <variant>
 
 namespace bmp {
 
@@ -43,6 +45,17 @@ public:
           // 32-bit pixels in the plain byte layout take the fast path.
           plain32_(info.bitCount == 32 && !info.hasBitfields())
     {
+        switch (bitCount_) {
+        case 1:
+            packed_.emplace<PackedTable<1>>(palette);
+            break;
+        case 2:
+            packed_.emplace<PackedTable<2>>(palette);
+            break;
+        case 4:
+            packed_.emplace<PackedTable<4>>(palette);
+            break;
+        }
         for (std::size_t i = 0; i < 3; ++i) {
             if (info.masks[i] == 0)
                 continue;
@@ -67,8 +80,7 @@ public:
             packedIndices<4>(src, dst);
             break;
         case 8:
-            for (std::size_t x = 0; x < width_; ++x)
-                dst[x] = palette_[src[x]];
+            paletteRow8(src, dst, width_, palette_);
             break;
         case 24: {
             // Reading B, G, R and the next pixel's first byte as one word,
@@ -113,6 +125,7 @@ private:
     const Palette& palette_;
     bool plain32_;
     RowShuffle shuffle_;
+    std::variant<std::monostate, PackedTable<1>, PackedTable<2>, PackedTable<4>> packed_;
     std::array<Channel, 3> channels_{};
     // Per channel of at most 8 bits: each of its values widened to 8 bits.
     std::array<std::array<std::uint8_t, 256>, 3> widened_{};
@@ -122,19 +135,12 @@ private:
     template <int bits>
     void packedIndices(const std::uint8_t* src, std::uint32_t* dst) const
     {
-        constexpr int perByte = 8 / bits;
-        constexpr unsigned mask = (1u << bits) - 1;
-        std::size_t x = 0;
-        for (; x + perByte <= width_; x += perByte) {
-            const unsigned byte = *src++;
-            for (int i = 0; i < perByte; ++i)
-                dst[x + i] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
-        }
-        if (x < width_) {
-            const unsigned byte = *src;
-            for (int i = 0; x < width_; ++x, ++i)
-                dst[x] = palette_[(byte >> (8 - bits * (i + 1))) & mask];
-        }
+        const auto& table = *std::get_if<PackedTable<bits>>(&packed_);
+        constexpr std::size_t perByte = PackedTable<bits>::perByte;
+        const std::size_t whole = width_ / perByte;
+        table.row(src, dst, whole);
+        if (const std::size_t rest = width_ % perByte)
+            table.part(src[whole], dst + whole * perByte, rest);
     }
 
     // Channel i (red, green, blue) of a bitfield pixel, widened to 8 bits.

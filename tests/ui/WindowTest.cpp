@@ -469,6 +469,92 @@ private Q_SLOTS:
             QTest::mouseRelease(Form1->windowHandle(), held, {}, inWindow(outside.x(), outside.y()));
     }
 
+    // A left press on the black strip, or on its label, then a drag into the
+    // maze: the moves over Image1 are reported, as they are on Windows, where
+    // nothing takes the pointer on a press there; a button keeps the moves
+    // after a press on it, as a Windows button takes the pointer.
+    void aDragFromTheStripReachesTheMaze_data()
+    {
+        QTest::addColumn<QString>("pressedOn");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("strip") << QStringLiteral("strip") << true;
+        QTest::newRow("label") << QStringLiteral("label") << true;
+        QTest::newRow("button") << QStringLiteral("button") << false;
+    }
+
+    void aDragFromTheStripReachesTheMaze()
+    {
+        QFETCH(QString, pressedOn);
+        QFETCH(bool, reported);
+        startRun();
+        QPoint press;
+        if (pressedOn == QStringLiteral("label")) {
+            press = Form1->Label3->mapTo(Form1, Form1->Label3->rect().center());
+        } else if (pressedOn == QStringLiteral("button")) {
+            press = Form1->Button2->mapTo(Form1, Form1->Button2->rect().center());
+        } else {
+            for (int x = 0; x < Form1->Panel1->width() && press.isNull(); ++x)
+                if (!Form1->Panel1->childAt(x, 12))
+                    press = Form1->Panel1->mapTo(Form1, QPoint(x, 12));
+            QVERIFY(!press.isNull());
+        }
+        QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, {}, press);
+        const Observed running = observe();
+        QSignalSpy moves(Form1->Image1, &TImage::mouseMoved);
+        // Along the strip first (nothing), then into the maze.
+        QTest::mouseMove(Form1->windowHandle(), press + QPoint(1, 0));
+        QCOMPARE(moves.size(), 0);
+        moveTo(7, 9);
+        moveTo(8, 10);
+        QCOMPARE(moves.size(), reported ? 2 : 0);
+        if (reported)
+            QCOMPARE(QPoint(gameState.LastX, gameState.LastY), QPoint(8, 10));
+        else
+            QCOMPARE(observe(), running);
+        QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, inWindow(8, 10));
+        // Released, the moves over the maze come as ever.
+        moveTo(9, 10);
+        QCOMPARE(moves.size(), reported ? 3 : 1);
+    }
+
+    // The maximise button works as the fixed frame's does on Windows: the
+    // window takes the screen's available area with the maze at its top-left,
+    // 1:1, the face colour around it, and restoring gives the fixed size back.
+    void maximisesAndRestores()
+    {
+        open(maze);
+        const QSize client = Form1->size();
+        const TColor corner = Form1->Image1->picture().pixel(0, 0);
+        Form1->showMaximized();
+        QTRY_VERIFY(Form1->isMaximized());
+        const QRect area = Form1->screen()->availableGeometry();
+        const QSize whole = area.size() - (Form1->frameGeometry().size() - Form1->size());
+        QTRY_COMPARE(Form1->size(), whole);
+        QCOMPARE(Form1->minimumSize(), whole);
+        QCOMPARE(Form1->maximumSize(), whole);
+        QCOMPARE(Form1->Panel1->geometry(), QRect(0, 0, whole.width(), 25));
+        QCOMPARE(Form1->Image1->geometry(), QRect(0, 25, whole.width(), whole.height() - 25));
+        const QImage shown = Form1->grab().toImage();
+        const qreal scale = shown.devicePixelRatio();
+        const QPoint topLeft = inWindow(0, 0) * scale;
+        const QPoint beyond =
+            inWindow(Form1->Image1->picture().width() + 20, Form1->Image1->picture().height() + 20) * scale;
+        QCOMPARE(shown.pixelColor(topLeft).rgb() & 0xFFFFFF,
+                 QColor(red(corner), green(corner), blue(corner)).rgb() & 0xFFFFFF);
+        QCOMPARE(shown.pixelColor(beyond), Form1->palette().color(QPalette::Window));
+        // Still played 1:1 from the top-left.
+        play(QStringLiteral("m3,9"));
+        QCOMPARE(QPoint(gameState.LastX, gameState.LastY), QPoint(3, 9));
+
+        Form1->showNormal();
+        QTRY_VERIFY(!Form1->isMaximized());
+        QTRY_COMPARE(Form1->size(), client);
+        QCOMPARE(Form1->minimumSize(), client);
+        QCOMPARE(Form1->maximumSize(), client);
+        QVERIFY(Form1->screen()->availableGeometry().contains(Form1->frameGeometry()));
+        QCOMPARE(Form1->Image1->geometry().topLeft(), QPoint(0, 25));
+    }
+
     // A maze larger than the screen plays by the same rules: the part beyond
     // what is shown is outside the window, tracked only with the left button.
     void beyondTheShownPartOfAHugeMaze_data()

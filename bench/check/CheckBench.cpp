@@ -1,0 +1,134 @@
+// Run: build/bin/bench_check. The whole analysis (checkMaze, as the checker
+// runs it) on three 4096 x 4096 pictures: a clean maze of 5-pixel corridors
+// and 3-pixel walls, black-and-white noise, and a random colour at every
+// pixel. Each reports ns per pixel and, after the clean maze has run, its
+// time against the clean maze's ("vs_clean").
+#include "check/MazeCheck.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t side = 4096;
+
+// A maze drawn the way mazes/generate.py draws its large one: a depth-first
+// backtracker over 8-pixel cells, start in the first cell, finish in the last.
+Picture cleanMaze()
+{
+    constexpr std::int32_t wall = 3;
+    constexpr std::int32_t pitch = 8;
+    constexpr std::int32_t cells = (side - wall) / pitch;
+    Picture p = Picture::bitmap(side, side, clBlack);
+    std::mt19937 rng(side);
+    std::vector<std::uint8_t> seen(std::size_t(cells) * cells, 0);
+    const auto openBlock = [&](std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h, TColor c) {
+        for (std::int32_t y = y0; y < y0 + h; ++y)
+            for (std::int32_t x = x0; x < x0 + w; ++x)
+                p.setPixel(x, y, c);
+    };
+    const auto cellX = [](std::int32_t i) { return wall + i * pitch; };
+    std::vector<std::pair<std::int32_t, std::int32_t>> stack{{0, 0}};
+    seen[0] = 1;
+    openBlock(cellX(0), cellX(0), pitch - wall, pitch - wall, clWhite);
+    while (!stack.empty()) {
+        const auto [i, j] = stack.back();
+        std::array<std::pair<std::int32_t, std::int32_t>, 4> fresh;
+        std::size_t n = 0;
+        for (const auto& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const std::int32_t k = i + di;
+            const std::int32_t l = j + dj;
+            if (k >= 0 && l >= 0 && k < cells && l < cells && !seen[std::size_t(l) * cells + k])
+                fresh[n++] = {k, l};
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [k, l] = fresh[rng() % n];
+        seen[std::size_t(l) * cells + k] = 1;
+        openBlock(cellX(k), cellX(l), pitch - wall, pitch - wall, clWhite);
+        // The wall between the two cells.
+        openBlock(cellX(std::min(i, k)) + (k != i ? pitch - wall : 0), cellX(std::min(j, l)) + (l != j ? pitch - wall : 0),
+                  k != i ? wall : pitch - wall, l != j ? wall : pitch - wall, clWhite);
+        stack.emplace_back(k, l);
+    }
+    openBlock(cellX(0), cellX(0), pitch - wall, pitch - wall, clLime);
+    openBlock(cellX(cells - 1), cellX(cells - 1), pitch - wall, pitch - wall, clRed);
+    p.setPixel(0, 0, clBlack);
+    p.setPixel(1, 0, clLime);
+    p.setPixel(2, 0, clRed);
+    return p;
+}
+
+// Black and white at random. The key pixels say black wall, white start and
+// black finish: every floor pixel is start, which makes the searches look at
+// every corner squeeze, the hardest of the ways noise can be keyed.
+Picture noise()
+{
+    Picture p = Picture::bitmap(side, side, clBlack);
+    std::mt19937 rng(1);
+    for (std::int32_t y = 0; y < side; ++y)
+        for (std::int32_t x = 0; x < side; x += 32) {
+            const std::uint32_t bits = rng();
+            for (std::int32_t b = 0; b < 32; ++b)
+                p.setPixel(x + b, y, bits >> b & 1 ? clWhite : clBlack);
+        }
+    p.setPixel(0, 0, clBlack);
+    p.setPixel(1, 0, clWhite);
+    p.setPixel(2, 0, clBlack);
+    return p;
+}
+
+Picture randomColours()
+{
+    Picture p = Picture::bitmap(side, side, clBlack);
+    std::mt19937 rng(2);
+    for (std::int32_t y = 0; y < side; ++y)
+        for (std::int32_t x = 0; x < side; ++x) {
+            const std::uint32_t v = rng();
+            p.setPixel(x, y, rgb(std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)));
+        }
+    return p;
+}
+
+// The clean maze's time per run in this process, for the others' ratio.
+double cleanSeconds = 0;
+
+void run(benchmark::State& state, Picture (*make)(), bool clean)
+{
+    Picture maze = make();
+    const KeyColors keys = check::takeKeyColors(maze);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        check::MazeFacts f = check::checkMaze(maze, keys);
+        benchmark::DoNotOptimize(f);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double perRun = total / double(state.iterations());
+    state.counters["ns_per_pixel"] = perRun * 1e9 / (double(side) * side);
+    if (clean)
+        cleanSeconds = perRun;
+    else if (cleanSeconds > 0)
+        state.counters["vs_clean"] = perRun / cleanSeconds;
+}
+
+void BM_CleanMaze(benchmark::State& state) { run(state, cleanMaze, true); }
+void BM_BlackAndWhiteNoise(benchmark::State& state) { run(state, noise, false); }
+void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false); }
+
+} // namespace
+
+// In this order, so the clean maze's time is there for the others' ratio.
+BENCHMARK(BM_CleanMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlackAndWhiteNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RandomColours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
