@@ -330,12 +330,26 @@ Picture TOpenDialog::loadChosenFile() const
     return loadPictureFromFile(QFile::encodeName(fileName_).toStdString());
 }
 
+QString TOpenDialog::sourceTreeSamplesFolder()
+{
+    const QFileInfo folder(QString::fromUtf8(TRULIMEK_SOURCE_MAZES));
+    return folder.isDir() ? folder.canonicalFilePath() : QString();
+}
+
 QString TOpenDialog::installedSamplesFolder()
 {
-    // The program in <prefix>/games (or bin), the mazes in
-    // <prefix>/share/trulimek/mazes.
-    const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/trulimek/mazes"));
-    return folder.isDir() ? folder.canonicalFilePath() : QString();
+    // A portable folder keeps the mazes beside the program; an installed
+    // program is in <prefix>/games (or bin), the mazes in
+    // <prefix>/share/trulimek/mazes; a program in its build tree finds the
+    // source tree's.
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {program + QStringLiteral("/mazes"),
+                                     program + QStringLiteral("/../share/trulimek/mazes")}) {
+        const QFileInfo folder(candidate);
+        if (folder.isDir())
+            return folder.canonicalFilePath();
+    }
+    return sourceTreeSamplesFolder();
 }
 
 void centreOver(QWidget& dialog, const QWidget* owner)
@@ -364,7 +378,7 @@ QFileDialog& TOpenDialog::dialog()
     // The current folder, as the platform's dialog starts, unless that is
     // the home folder or "/": started from the desktop's menu, it says
     // nothing about where the player's mazes are, and the samples are a
-    // better start.
+    // better start. So are they for a game run from its build tree.
     const QString current = QDir::currentPath();
     dialog_->setDirectory(current);
     if (!samplesFolder_.isEmpty() && QFileInfo(samplesFolder_).isDir()) {
@@ -373,7 +387,8 @@ QFileDialog& TOpenDialog::dialog()
         if (!sidebar.contains(samples))
             sidebar << samples;
         dialog_->setSidebarUrls(sidebar);
-        if (current == QDir::homePath() || current == QDir::rootPath())
+        if (current == QDir::homePath() || current == QDir::rootPath()
+            || QFileInfo(samplesFolder_).canonicalFilePath() == sourceTreeSamplesFolder())
             dialog_->setDirectory(samplesFolder_);
     }
     return *dialog_;

@@ -156,8 +156,8 @@ private:
 // and kept, so the next time starts from the last name. It takes a typed name
 // of a file that does not exist; the loader reports that. The first time, it
 // starts in the sample mazes' folder when the game was started from the home
-// folder or "/" (as from the desktop's menu); its side bar always lists that
-// folder. It is centred over the game's window.
+// folder or "/" (as from the desktop's menu) or runs from its build tree; its
+// side bar always lists that folder. It is centred over the game's window.
 class TOpenDialog : public QObject, public TObject {
 public:
     // The filter as "Description|pattern"; Qt shows the description, which
@@ -171,8 +171,11 @@ public:
     QString samplesFolder() const { return samplesFolder_; }
     void setSamplesFolder(const QString& folder) { samplesFolder_ = folder; }
 
-    // Where the installed sample mazes are, beside the program's own folder.
+    // Where the sample mazes are, the first folder of these that exists:
+    // mazes/ beside the program, the installed share folder, the source
+    // tree's mazes/ (for a program in its build tree). Empty when none is.
     static QString installedSamplesFolder();
+    static QString sourceTreeSamplesFolder();
 
     // Shows the modal dialog. True when the player confirmed a name, which
     // is then the full path in fileName(); false on cancel.

@@ -18,6 +18,32 @@ Picture TOpenDialog::loadChosenFile() const
     return loadPictureFromFile(fileName_);
 }
 
+namespace {
+
+bool isFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+std::wstring TOpenDialog::samplesFolder()
+{
+    std::wstring program(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    program.resize(length);
+    const std::size_t slash = program.find_last_of(L"\\/");
+    if (length > 0 && slash != std::wstring::npos) {
+        const std::wstring beside = program.substr(0, slash + 1) + L"mazes";
+        if (isFolder(beside))
+            return beside;
+    }
+    std::wstring source = platform::toWide(TRULIMEK_SOURCE_MAZES);
+    std::replace(source.begin(), source.end(), L'/', L'\\');
+    return isFolder(source) ? source : std::wstring();
+}
+
 bool TOpenDialog::execute()
 {
     if (answer)
@@ -39,6 +65,10 @@ bool TOpenDialog::execute()
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+    // The first time, among the samples; later from the last name.
+    const std::wstring samples = fileName_.empty() ? samplesFolder() : std::wstring();
+    if (!samples.empty())
+        ofn.lpstrInitialDir = samples.c_str();
     // The dialog's library, and the shell libraries it brings, are loaded
     // when the dialog is first wanted: the first frame does not wait for them.
     static const auto getOpenFileName = [] {

@@ -2,7 +2,8 @@
 
 // The open-file dialog. It keeps the last name, so the next time starts from
 // it, and takes a typed name of a file that does not exist (the loader says
-// so). No default extension, no start folder, no title of its own.
+// so). The first time it starts among the sample mazes. No default
+// extension, no title of its own.
 
 #include "BaseWindow.h"
 #include "game/Picture.h"
@@ -25,6 +26,11 @@ public:
     bool execute();
     // Loads the chosen file as the game's loader does.
     Picture loadChosenFile() const;
+
+    // Where the sample mazes are: mazes\ beside the program (the portable
+    // folder), else the source tree's, for a program run from its build
+    // tree. Empty when neither exists. The dialog starts there the first time.
+    static std::wstring samplesFolder();
 
     // Tests answer the dialog here instead of showing it: the function gets
     // the dialog, may set its file name, and returns what execute() returns.

@@ -1,20 +1,17 @@
-# Runs the maze generator into a scratch folder and compares every file with
-# the committed sample of the same name.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Writes the sample mazes with the generator into a scratch folder and
+# compares every file with the committed sample of the same name.
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${Python3_EXECUTABLE} ${GENERATOR} --out ${OUT} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "generate.py failed: ${rc}")
-endif()
+set(OUT ${OUT})
+include(${SAMPLES}/Samples.cmake)
 file(GLOB written RELATIVE ${OUT} ${OUT}/*.bmp)
 file(GLOB committed RELATIVE ${SAMPLES} ${SAMPLES}/*.bmp)
 if(NOT written STREQUAL committed)
-    message(FATAL_ERROR "generate.py writes ${written}, the samples are ${committed}")
+    message(FATAL_ERROR "mazes/Samples.cmake writes ${written}, the samples are ${committed}")
 endif()
 foreach(name IN LISTS written)
     file(SHA256 ${OUT}/${name} a)
     file(SHA256 ${SAMPLES}/${name} b)
     if(NOT a STREQUAL b)
-        message(FATAL_ERROR "${name} differs from what generate.py writes")
+        message(FATAL_ERROR "${name} differs from what trulimek-generate writes")
     endif()
 endforeach()

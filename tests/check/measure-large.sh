@@ -11,7 +11,7 @@ checker="$build/bin/trulimek-check"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 maze="$scratch/maze-$size.bmp"
-python3 "$root/mazes/generate.py" --big "$size" "$maze"
+"$build/bin/trulimek-generate" --size "${size}x${size}" --corridor 5 --wall 3 --format 8 "$maze" >/dev/null
 "$checker" "$maze" >/dev/null # once to bring the file into the page cache
 for run in 1 2 3; do
     /usr/bin/time -f "run $run: %e s elapsed, %M KB peak resident" "$checker" "$maze" 2>&1 >/dev/null | tail -1

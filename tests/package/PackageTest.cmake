@@ -33,7 +33,7 @@ else()
 endif()
 
 run(dpkg-deb -x ${debs} ${SCRATCH}/root)
-set(programs usr/games/trulimek-check)
+set(programs usr/games/trulimek-check usr/games/trulimek-generate)
 if(WITH_UI)
     list(APPEND programs usr/games/trulimek)
 endif()
@@ -45,6 +45,7 @@ set(expected ${programs}
     usr/share/icons/hicolor/scalable/apps/cz.trulimek.trulimek.svg
     usr/share/man/man6/trulimek.6.gz
     usr/share/man/man1/trulimek-check.1.gz
+    usr/share/man/man1/trulimek-generate.1.gz
     usr/share/doc/trulimek/copyright
     usr/share/doc/trulimek/changelog.gz
     usr/share/trulimek/mazes/01-first-steps.bmp
@@ -106,6 +107,13 @@ foreach(maze IN LISTS mazes)
         message(FATAL_ERROR "the unpacked checker on ${maze}:\n${out}")
     endif()
 endforeach()
+
+# The unpacked generator's maze, through the unpacked checker.
+run(${SCRATCH}/root/usr/games/trulimek-generate --seed 7 ${SCRATCH}/generated.bmp)
+run(${SCRATCH}/root/usr/games/trulimek-check ${SCRATCH}/generated.bmp)
+if(NOT out MATCHES "playable, no warnings")
+    message(FATAL_ERROR "the unpacked checker on the unpacked generator's maze:\n${out}")
+endif()
 
 if(WITH_UI AND WM_CLASS_TEST)
     run(${WM_CLASS_TEST} ${SCRATCH}/root/usr/games/trulimek

@@ -1050,17 +1050,30 @@ private Q_SLOTS:
     void realDialogStartsAmongTheSamples_data()
     {
         QTest::addColumn<QString>("startedIn");
+        QTest::addColumn<bool>("sourceTree");
         QTest::addColumn<bool>("amongTheSamples");
-        QTest::newRow("from the home folder") << "home" << true;
-        QTest::newRow("from /") << "/" << true;
-        QTest::newRow("from elsewhere: there") << "elsewhere" << false;
+        QTest::newRow("from the home folder") << "home" << false << true;
+        QTest::newRow("from /") << "/" << false << true;
+        QTest::newRow("from elsewhere: there") << "elsewhere" << false << false;
+        QTest::newRow("from the build tree, elsewhere: the samples") << "elsewhere" << true << true;
+    }
+
+    // A program in its build tree has no samples beside it and none
+    // installed: it finds the source tree's.
+    void samplesFoundFromTheBuildTree()
+    {
+        const QString source = QDir(QString::fromUtf8(SOURCE_MAZES)).canonicalPath();
+        QVERIFY(!source.isEmpty());
+        QCOMPARE(TOpenDialog::sourceTreeSamplesFolder(), source);
+        QCOMPARE(TOpenDialog::installedSamplesFolder(), source);
     }
 
     void realDialogStartsAmongTheSamples()
     {
         QFETCH(QString, startedIn);
+        QFETCH(bool, sourceTree);
         QFETCH(bool, amongTheSamples);
-        const QString samples = QDir(dir.path()).canonicalPath();
+        const QString samples = sourceTree ? TOpenDialog::sourceTreeSamplesFolder() : QDir(dir.path()).canonicalPath();
         const QString elsewhere = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
         const QString current = startedIn == QLatin1String("home") ? home
                                 : startedIn == QLatin1String("/") ? QDir::rootPath()

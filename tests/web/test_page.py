@@ -38,6 +38,9 @@ HELP_TEXT = (
 OUT_OF_MEMORY = ("Win32 Error.  Code: 8.\n"
                  "Not enough memory resources are available to process this command")
 
+SAMPLES = ["01-first-steps.bmp", "02-green-and-red.bmp", "03-spiral.bmp", "04-diagonal.bmp",
+           "05-coloured-walls.bmp", "06-labyrinth.bmp"]
+
 WHITE, AQUA, YELLOW = "rgb(255, 255, 255)", "rgb(0, 255, 255)", "rgb(255, 255, 0)"
 
 
@@ -673,7 +676,9 @@ class Page(Browser):
         # if at all, and the worker and what it keeps when it installs.
         offline = {"/sw.js", "/manifest.webmanifest", "/trulimek.png", "/trulimek-256.png", "/trulimek.svg"}
         self.assertLessEqual(page, set(self.server.requests))
-        self.assertLessEqual(set(self.server.requests), page | offline)
+        # The samples beside the window are shown as previews.
+        samples = {"/mazes/" + name for name in SAMPLES}
+        self.assertLessEqual(set(self.server.requests), page | offline | samples)
         urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         self.assertTrue(urls)
         for url in urls:
@@ -771,6 +776,130 @@ class SmallMemoryPage(Browser):
         self.assertIsNone(self.box())
 
 
+class MazesBesideTheWindow(Browser):
+    """The samples, a new maze by its seed and a dropped file, each opened
+    through the window's Open command."""
+
+    def opens(self):
+        return int(self.js("return document.documentElement.dataset.opens || 0"))
+
+    def picture_hash(self):
+        return self.js("const p = Module.picture(); let h = 2166136261;"
+                       "for (const b of p.pixels) h = Math.imul(h ^ b, 16777619) >>> 0;"
+                       "return [p.width, p.height, h]")
+
+    def route(self, start, finish):
+        """The shortest route of pixels from a start pixel to a finish pixel
+        through no wall pixel, on the picture as the game plays it."""
+        return self.js("""
+            const p = Module.picture(), w = p.width, h = p.height, px = p.pixels;
+            const at = (i) => (px[4 * i] << 16) | (px[4 * i + 1] << 8) | px[4 * i + 2];
+            const wall = at(0), start = arguments[0], finish = arguments[1];
+            const from = new Int32Array(w * h).fill(-2);
+            let layer = [];
+            for (let i = 0; i < w * h; ++i)
+                if (at(i) === start) { from[i] = -1; layer.push(i); }
+            while (layer.length) {
+                const next = [];
+                for (const i of layer) {
+                    const x = i % w, y = (i - x) / w;
+                    for (let dy = -1; dy <= 1; ++dy)
+                        for (let dx = -1; dx <= 1; ++dx) {
+                            const u = x + dx, v = y + dy, j = v * w + u;
+                            if (u < 0 || v < 0 || u >= w || v >= h || from[j] !== -2 || at(j) === wall)
+                                continue;
+                            from[j] = i;
+                            if (at(j) === finish) {
+                                const route = [];
+                                for (let k = j; k >= 0; k = from[k])
+                                    route.unshift([k % w, Math.floor(k / w)]);
+                                return route;
+                            }
+                            next.push(j);
+                        }
+                }
+                layer = next;
+            }
+            return null;""", start, finish)
+
+    def test_a_sample_opens_with_one_click_and_is_played_to_the_finish(self):
+        self.load()
+        names = self.js("return Array.from(document.querySelectorAll('#Samples button')).map((b) => b.dataset.maze)")
+        self.assertEqual(names, ["mazes/" + n for n in SAMPLES])
+        self.driver.find_element("css selector", "#Samples button[data-maze='mazes/01-first-steps.bmp']").click()
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.form_size()[2:], (248, 200))
+        route = self.route(0x00FF00, 0xFF0000)
+        self.assertIsNotNone(route)
+        # The first pixel off the start twice: the move that starts the run
+        # is not tested, the next one is, from the last start pixel.
+        self.pointer(*(route[:2] + route[1:]))
+        self.assertEqual(self.status()[1], YELLOW)
+
+    def test_a_new_maze_fits_the_page_shows_its_seed_and_is_playable(self):
+        node = shutil.which("node")
+        checker = os.path.join(BUILD, "bin", "trulimek-check.js")
+        self.load()
+        self.driver.find_element("id", "NewMaze").click()
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        seed = self.js("return document.getElementById('MazeSeed').textContent")
+        self.assertRegex(seed, r"^seed \d+$")
+        seed = seed.split()[1]
+        query = self.js("return location.search")
+        width, height = self.form_size()[2:]
+        self.assertEqual(query, "?maze=%s&size=%dx%d" % (seed, width, height))
+        inner = self.js("return [innerWidth, innerHeight]")
+        self.assertLessEqual(height + 25 + 16, inner[1])
+        self.assertGreater(width * height, 0)
+        # The checker, compiled for Node, on the same file.
+        self.assertTrue(node and os.path.exists(checker), "no node or no %s" % checker)
+        data = bytes(self.js("const m = Module.generateMaze(arguments[0], arguments[1], arguments[2]);"
+                             "return Array.from(m.bytes)", seed, width, height))
+        path = os.path.join(self.files, "new.bmp")
+        with open(path, "wb") as f:
+            f.write(data)
+        r = subprocess.run([node, checker, path], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("playable, no warnings", r.stdout)
+        # The window's own route to the finish.
+        route = self.route(0x00FF00, 0xFF0000)
+        self.assertIsNotNone(route)
+
+    def test_the_maze_address_gives_the_same_picture_twice(self):
+        hashes = []
+        for query in ("?maze=777&size=400x300", "?maze=777&size=400x300", "?maze=778&size=400x300",
+                      "?maze=777", "?maze=777"):
+            self.load("index.html" + query)
+            h.wait_opens(self.driver, 1)
+            self.assertIsNone(self.box())
+            hashes.append(self.picture_hash())
+        self.assertEqual(hashes[0], hashes[1])
+        self.assertEqual(hashes[0][:2], [400, 300])
+        self.assertNotEqual(hashes[0], hashes[2])
+        self.assertEqual(hashes[3], hashes[4])
+        # A seed that is no number is refused with a message.
+        self.load("index.html?maze=seven")
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+        self.assertIn("the seed is a whole number", self.box()[1])
+
+    def test_a_dropped_file_opens(self):
+        self.load()
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch('mazes/03-spiral.bmp').then((r) => r.blob()).then((blob) => {
+                const data = new DataTransfer();
+                data.items.add(new File([blob], 'dropped.bmp'));
+                document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+                done();
+            });""")
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.form_size()[2:], (404, 404))
+        urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        for url in urls:
+            self.assertTrue(url.startswith(self.server.origin + "/"), url)
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 

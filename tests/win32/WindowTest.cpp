@@ -711,6 +711,15 @@ TEST_F(WindowTest, WideNamesAndSpacesOpen)
     EXPECT_EQ(dialogStartedWith.back(), file);
 }
 
+// A program in its build tree has no samples beside it: the dialog starts
+// in the source tree's.
+TEST_F(WindowTest, SamplesFoundFromTheBuildTree)
+{
+    std::wstring source = platform::toWide(SOURCE_MAZES);
+    std::replace(source.begin(), source.end(), L'/', L'\\');
+    EXPECT_EQ(TOpenDialog::samplesFolder(), source);
+}
+
 TEST_F(WindowTest, CancelChangesNothing)
 {
     startRun();

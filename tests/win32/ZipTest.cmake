@@ -22,7 +22,7 @@ set(top trulimek-${VERSION}-win64)
 file(GLOB samples RELATIVE ${SOURCE_DIR}/mazes ${SOURCE_DIR}/mazes/*.bmp)
 list(TRANSFORM samples PREPEND ${top}/mazes/)
 set(expected ${top}/LICENSE.txt ${top}/README.txt ${samples}
-    ${top}/trulimek-check.exe ${top}/trulimek.exe)
+    ${top}/trulimek-check.exe ${top}/trulimek-generate.exe ${top}/trulimek.exe)
 list(SORT expected)
 if(NOT entries STREQUAL expected)
     message(FATAL_ERROR "the ZIP holds\n  ${entries}\nnot\n  ${expected}")
@@ -47,7 +47,7 @@ endforeach()
 file(SIZE ${zip} size)
 message(STATUS "${zip}: ${size} bytes")
 
-foreach(program trulimek trulimek-check)
+foreach(program trulimek trulimek-check trulimek-generate)
     execute_process(COMMAND ${OBJDUMP} -p ${SCRATCH}/unpacked/${top}/${program}.exe
         OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")

@@ -40,7 +40,7 @@ listing >"$work/before.txt"
 wine msiexec /i "$(winepath -w "$msi")" /qn || fail "install: exit $?"
 home="$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)"
 dir="$home/AppData/Local/Programs/Trulimek"
-for file in trulimek.exe trulimek-check.exe README.txt LICENSE.txt; do
+for file in trulimek.exe trulimek-check.exe trulimek-generate.exe README.txt LICENSE.txt; do
     [ -s "$dir/$file" ] || fail "not installed: $file"
 done
 [ "$(find "$dir/mazes" -name '*.bmp' | wc -l)" -eq 6 ] || fail "not the 6 samples in $dir/mazes"

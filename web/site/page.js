@@ -184,6 +184,7 @@
         image.style.height = height * fit.scale + "px";
         image.width = Math.round(width * scale);
         image.height = Math.round(height * scale);
+        placeMazeList();
         return scale;
     }
     function draw() {
@@ -337,10 +338,9 @@
             Module.fileRead(await trulimekReadInto(file, buffer));
         Module.click("Button1");
     }
-    chooser.addEventListener("change", async () => {
-        const file = chooser.files && chooser.files[0];
-        chooser.value = ""; // the same file may be chosen again
-        if (!file || ended)
+    // The Open command on a file, from the chooser or from beside the window.
+    async function openFile(file) {
+        if (!file || ended || opening || !ready)
             return;
         opening = true;
         try {
@@ -350,6 +350,11 @@
             // How many Opens have run to their end, for whoever waits on one.
             document.documentElement.dataset.opens = String(Number(document.documentElement.dataset.opens || 0) + 1);
         }
+    }
+    chooser.addEventListener("change", () => {
+        const file = chooser.files && chooser.files[0];
+        chooser.value = ""; // the same file may be chosen again
+        openFile(file);
     });
     // A cancelled chooser changes nothing.
     byId("Button1").addEventListener("click", () => {
@@ -375,8 +380,104 @@
         buttons[next].focus();
     });
 
+    // ---- Mazes beside the window: the samples, a new maze by its seed, a
+    // dropped file. Each opens through the same Open command as a chosen file.
+    function offerSamples() {
+        for (const button of document.querySelectorAll("#Samples button")) {
+            button.addEventListener("click", async () => {
+                const path = button.dataset.maze;
+                try {
+                    const response = await fetch(path);
+                    if (!response.ok)
+                        throw new Error(response.statusText);
+                    const blob = await response.blob();
+                    await openFile(new File([blob], path.slice(path.lastIndexOf("/") + 1)));
+                } catch (e) {
+                    showBox("Trulimek! ", "Cannot open file " + path, true);
+                }
+            });
+        }
+    }
+
+    // The list of mazes beside the window, or below it. Before a maze is
+    // open it is what a visitor needs, and may run below the screen; once a
+    // maze is open, the window has the screen: the list stays only where it
+    // leaves nothing to scroll.
+    function placeMazeList() {
+        const aside = byId("Mazes");
+        if (!aside)
+            return;
+        aside.classList.remove("no-room");
+        const root = document.documentElement;
+        const shown = Module.picture();
+        const opened = shown.kind !== 0 || shown.width > 0;
+        aside.classList.toggle("no-room", root.scrollWidth > root.clientWidth ||
+                                          (opened && root.scrollHeight > root.clientHeight));
+    }
+
+    // The largest maze that fits the visible area beside (or, on a narrow
+    // screen, below) the list of mazes.
+    function fittingMazeSize() {
+        const aside = byId("Mazes");
+        const besides = window.innerWidth >= 720 ? (aside.offsetWidth || 360) + 16 : 0;
+        const width = Math.max(244, Math.min(1600, window.innerWidth - 16 - 2 - besides));
+        const height = Math.max(120, Math.min(1000, window.innerHeight - 16 - 2 - 25));
+        return { width, height };
+    }
+    function openNewMaze(seed, size) {
+        const maze = Module.generateMaze(seed, size.width, size.height);
+        if (maze.error) {
+            showBox("Trulimek! ", maze.error, true);
+            return;
+        }
+        const file = new File([maze.bytes.slice()], "labyrint-" + maze.seed + ".bmp");
+        byId("MazeSeed").textContent = "seed " + maze.seed;
+        const address = "?maze=" + maze.seed + "&size=" + maze.width + "x" + maze.height;
+        history.replaceState(null, "", address);
+        openFile(file);
+    }
+    function offerNewMazes() {
+        byId("NewMaze").addEventListener("click", () => {
+            const seed = crypto.getRandomValues(new Uint32Array(1))[0];
+            openNewMaze(String(seed), fittingMazeSize());
+        });
+        // ?maze=SEED (and &size=WxH as written there) opens that maze.
+        const query = new URLSearchParams(location.search);
+        const seed = query.get("maze");
+        if (seed !== null) {
+            const given = /^(\d+)x(\d+)$/.exec(query.get("size") || "");
+            openNewMaze(seed, given ? { width: Number(given[1]), height: Number(given[2]) } : fittingMazeSize());
+        }
+    }
+
+    function acceptDroppedFiles() {
+        const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files");
+        document.addEventListener("dragover", (e) => {
+            if (!carriesFiles(e))
+                return;
+            e.preventDefault();
+            e.dataTransfer.dropEffect = "copy";
+            document.body.classList.add("dropping");
+        });
+        document.addEventListener("dragleave", (e) => {
+            if (!e.relatedTarget)
+                document.body.classList.remove("dropping");
+        });
+        document.addEventListener("drop", (e) => {
+            document.body.classList.remove("dropping");
+            if (!carriesFiles(e))
+                return;
+            e.preventDefault();
+            openFile(e.dataTransfer.files[0]);
+        });
+    }
+
     Module["onRuntimeInitialized"] = () => {
         Module.start();
+        offerSamples();
+        acceptDroppedFiles();
+        offerNewMazes();
+        window.addEventListener("resize", placeMazeList);
         requestAnimationFrame(() => {
             performance.mark("trulimek-first-frame");
             document.documentElement.dataset.ready = "1";

@@ -8,13 +8,17 @@
 #include "Components.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
+#include "generate/BmpFormats.h"
+#include "generate/Generate.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using emscripten::val;
 
@@ -134,6 +138,37 @@ val picture()
     return p;
 }
 
+// ---- New mazes for the page, beside the window: the file of the maze of
+// this seed and size in pixels, for the page to open as a chosen file. The
+// seed is text, as a 64-bit number does not fit a JavaScript number. The
+// view is over the module's memory, valid until the next call.
+val generateMaze(const std::string& seed, int width, int height)
+{
+    val result = val::object();
+    generate::Params params;
+    const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), params.seed);
+    if (seed.empty() || ec != std::errc() || end != seed.data() + seed.size()) {
+        result.set("error", "the seed is a whole number from 0 to 18446744073709551615, not '" + seed + "'");
+        return result;
+    }
+    params.pixels = generate::Size{width, height};
+    static std::vector<std::uint8_t> file;
+    try {
+        const generate::Maze maze = generate::generateMaze(params);
+        file = generate::bmpBytes(maze.picture, generate::BmpFormat::rgb24, {});
+        result.set("width", maze.picture.width());
+        result.set("height", maze.picture.height());
+        result.set("routeSteps", static_cast<double>(maze.routeSteps));
+    } catch (const std::exception& e) {
+        file.clear();
+        result.set("error", std::string(e.what()));
+        return result;
+    }
+    result.set("seed", std::to_string(params.seed));
+    result.set("bytes", val(emscripten::typed_memory_view(file.size(), file.data())));
+    return result;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(trulimek)
@@ -146,4 +181,5 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::function("tick", &tick);
     emscripten::function("status", &status);
     emscripten::function("picture", &picture);
+    emscripten::function("generateMaze", &generateMaze);
 }
