@@ -57,6 +57,7 @@ TForm::TForm(const char* name, const std::string& caption, Bounds place)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     move(place.left, place.top);
+    normalPlace = pos();
     setClientSize(place.width, place.height);
 }
 
@@ -98,12 +99,27 @@ void TForm::resizeEvent(QResizeEvent* event)
     alignChildren();
 }
 
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Only a normal window's place is the one a restore brings back.
+    if (windowState() == Qt::WindowNoState)
+        normalPlace = pos();
+}
+
 void TForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Restored: back to the place before, first, so that the size set next
+    // keeps that top-left rather than the maximised one.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates away = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if ((change->oldState() & away) && windowState() == Qt::WindowNoState && pos() != normalPlace)
+        move(normalPlace);
     // Maximised or restored: the fixed size follows the state.
-    if (event->type() == QEvent::WindowStateChange)
-        applySize();
+    applySize();
 }
 
 void TForm::mouseMoveEvent(QMouseEvent* event)

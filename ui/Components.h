@@ -63,11 +63,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void applySize();
     void alignChildren();
+
+    // The outer top-left corner while neither maximised nor minimised.
+    QPoint normalPlace;
 };
 
 // A flat strip of one colour that holds other controls; it takes no focus.

@@ -525,6 +525,9 @@ private Q_SLOTS:
         open(maze);
         const QSize client = Form1->size();
         const TColor corner = Form1->Image1->picture().pixel(0, 0);
+        // Away from the top-left, so that a restore to it would show.
+        const QPoint place = Form1->pos();
+        QCOMPARE(place, QPoint(154, 131));
         Form1->showMaximized();
         QTRY_VERIFY(Form1->isMaximized());
         const QRect area = Form1->screen()->availableGeometry();
@@ -549,6 +552,7 @@ private Q_SLOTS:
         Form1->showNormal();
         QTRY_VERIFY(!Form1->isMaximized());
         QTRY_COMPARE(Form1->size(), client);
+        QTRY_COMPARE(Form1->pos(), place);
         QCOMPARE(Form1->minimumSize(), client);
         QCOMPARE(Form1->maximumSize(), client);
         QVERIFY(Form1->screen()->availableGeometry().contains(Form1->frameGeometry()));
