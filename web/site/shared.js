@@ -2,17 +2,26 @@
 // glue before the page's own code.
 "use strict";
 
-// Copies a chosen file into the module's memory at `buffer`, 16 MiB at a
-// time, so a large file is never held twice; false when the browser cannot
-// read the file. The buffer stays its owner's to free.
+// Copies a chosen file into the module's memory at `buffer`, each piece the
+// browser's stream hands over straight into place, so the file is never held
+// twice, whatever its size; false when the browser cannot read the file or it
+// no longer has the size it had when chosen. The buffer stays its owner's.
 async function trulimekReadInto(file, buffer) {
-    const chunk = 16 << 20;
+    const size = file.size;
     try {
-        for (let at = 0; at < file.size; at += chunk) {
-            const part = new Uint8Array(await file.slice(at, Math.min(file.size, at + chunk)).arrayBuffer());
-            HEAPU8.set(part, buffer + at);
+        const reader = file.stream().getReader();
+        let at = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done)
+                return at === size;
+            if (value.length > size - at) {
+                reader.cancel();
+                return false;
+            }
+            HEAPU8.set(value, buffer + at);
+            at += value.length;
         }
-        return true;
     } catch (e) {
         return false;
     }
