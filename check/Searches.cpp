@@ -372,6 +372,79 @@ std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>
     return std::nullopt;
 }
 
+// A cheapest route over weighted steps, with a bucket per cost (the
+// weights are small integers, so the buckets go round in a ring). A
+// straight step costs 5 and a diagonal 7, near enough to their lengths that
+// lines come out straight rather than zigzag; a pixel next to a wall costs
+// more, and a corner squeeze far more, or nothing at all gets through it
+// when the finish can be reached without one.
+void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& d, MazeFacts& facts)
+{
+    constexpr std::uint32_t straightCost = 5;
+    constexpr std::uint32_t diagonalCost = 7;
+    constexpr std::uint32_t besideWallCost = 6;
+    constexpr std::uint32_t squeezeCost = 1000;
+    constexpr std::uint32_t maxCost = diagonalCost + besideWallCost + squeezeCost;
+    constexpr std::uint32_t unseen = 0xFFFFFFFF;
+    constexpr std::uint8_t noStep = 0xFF;
+    if (!facts.reachable)
+        return;
+    const bool squeezesShut = facts.reachableWithoutCorners;
+    LargeArray<std::uint32_t> cost(g.size(), unseen);
+    LargeArray<std::uint8_t> step(g.size(), noStep);
+    std::vector<std::vector<std::uint32_t>> ring(maxCost + 1);
+    std::size_t queued = 0;
+    g.forEachFreeStart([&](std::size_t i) {
+        cost[i] = 0;
+        ring[0].push_back(std::uint32_t(i));
+        ++queued;
+    });
+    std::size_t reached = g.size();
+    for (std::uint32_t at = 0; queued != 0 && reached == g.size(); ++at) {
+        auto& bucket = ring[at % ring.size()];
+        while (!bucket.empty()) {
+            const std::size_t i = bucket.back();
+            bucket.pop_back();
+            --queued;
+            if (cost[i] != at)
+                continue; // reached more cheaply since
+            if (g.isFinish(i)) {
+                reached = i;
+                break;
+            }
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                const std::size_t n = g.neighbour(i, k);
+                if (g.isBlocked(n))
+                    continue;
+                std::uint32_t c = at + (isDiagonal(k) ? diagonalCost : straightCost);
+                if (d[n] <= 1)
+                    c += besideWallCost;
+                if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
+                    if (squeezesShut)
+                        continue;
+                    c += squeezeCost;
+                }
+                if (c >= cost[n])
+                    continue;
+                cost[n] = c;
+                step[n] = std::uint8_t(k);
+                ring[c % ring.size()].push_back(std::uint32_t(n));
+                ++queued;
+            }
+        }
+    }
+    if (reached == g.size())
+        return;
+    facts.route.clear();
+    for (std::size_t i = reached;;) {
+        facts.route.push_back(g.point(i));
+        if (step[i] == noStep)
+            break;
+        i = g.cameFrom(i, step[i]);
+    }
+    std::reverse(facts.route.begin(), facts.route.end());
+}
+
 // Which start and finish pixels connect to the outside: flood from every
 // floor pixel on the picture's edge, since the pointer may leave the picture
 // there and come back anywhere else along it. When both do, a flood from
