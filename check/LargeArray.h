@@ -26,6 +26,13 @@ public:
             throw std::bad_alloc();
         std::fill_n(data(), size, fill);
     }
+    // Not filled, for a table whose every element is written before it is read.
+    explicit LargeArray(std::size_t size)
+        : size_(size), block_(platform::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
+    {
+        if (!block_.data())
+            throw std::bad_alloc();
+    }
 
     std::size_t size() const { return size_; }
     T* data() { return static_cast<T*>(block_.data()); }

@@ -52,10 +52,16 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
         std::async(wallDistanceLaunch, [&] { return wallDistance(played, keys.wall); });
     startTouchingFinish(grid, facts);
     // The searches in this order, as Searches.h says why.
-    shortestRoute(grid, wantRoute, facts);
+    // The length reported is the shortest route's; the route drawn is
+    // another, one a player would take.
+    shortestRoute(grid, false, facts);
     cornerSqueezes(grid, facts);
-    if (facts.reachable)
-        facts.narrowestGap = widestRoute(grid, distances.get());
+    if (facts.reachable) {
+        const LargeArray<std::uint16_t> d = distances.get();
+        facts.narrowestGap = widestRoute(grid, d);
+        if (wantRoute)
+            drawnRoute(grid, d, facts);
+    }
     outsideReach(grid, facts);
     return facts;
 }

@@ -85,7 +85,8 @@ struct MazeFacts {
     std::optional<TColor> nearStartColor;
     std::optional<TColor> nearFinishColor;
 
-    // The shortest route, start pixel first; filled only when asked for.
+    // The route to draw, start pixel first: one a player would take, which
+    // may be longer than routeLength; filled only when asked for.
     std::vector<Point> route;
 
     bool operator==(const MazeFacts&) const = default;

@@ -83,47 +83,76 @@ void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached, std::uint8
 // floor.
 constexpr int shortWayRound = 8;
 
-// One bit per cell of the grid, set where a search may step, with a margin
-// of blocked cells around the ring so that any square of shortWayRound
-// around a pixel can be read without bounds checks.
+// One bit per cell of the grid, in the grid's own order, set where a search
+// may step, with a margin of cleared bits either side so that any square of
+// shortWayRound around a pixel can be read without bounds checks. Rows
+// follow each other without a gap: the ring between them is blocked, so a
+// square that runs off one side of the picture and onto the other holds no
+// step across.
 class OpenBits {
 public:
-    static constexpr std::size_t margin = 64;
     static constexpr int side = 2 * shortWayRound + 1;
-    static_assert(side <= 32 && shortWayRound < int(margin));
+    static_assert(side <= 32);
 
     explicit OpenBits(const Grid& g)
-        : stride_(g.stride()), rows_(g.size() / stride_), words_((stride_ + 2 * margin + 63) / 64),
-          bits_(words_ * (rows_ + 2 * margin), 0)
+        : stride_(g.stride()), margin_((std::size_t(shortWayRound) + 1) * stride_ + 64),
+          bits_((g.size() + 2 * margin_ + 63) / 64 + 1, 0)
     {
-        for (std::size_t y = 0; y < rows_; ++y) {
-            std::uint64_t* row = bits_.data() + (y + margin) * words_;
-            for (std::size_t x = 0; x < stride_; ++x) {
-                const std::size_t b = x + margin;
-                row[b / 64] |= std::uint64_t(!g.isBlocked(y * stride_ + x)) << (b % 64);
-            }
+        std::uint64_t* words = bits_.data();
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            const std::size_t b = i + margin_;
+            words[b / 64] |= std::uint64_t(!g.isBlocked(i)) << (b % 64);
         }
     }
-
-    // The `side` cells of the grid's row y from column x on, bit 0 the
-    // first; x and y may lie up to the margin before the grid.
-    std::uint32_t window(std::ptrdiff_t x, std::ptrdiff_t y) const
+    // A copy, for a search to clear bits of as it goes.
+    OpenBits(const OpenBits& o) : stride_(o.stride_), margin_(o.margin_), bits_(o.bits_.size(), 0)
     {
-        const std::size_t b = std::size_t(x + std::ptrdiff_t(margin));
-        const std::uint64_t* row = bits_.data() + std::size_t(y + std::ptrdiff_t(margin)) * words_;
+        std::copy_n(o.bits_.data(), o.bits_.size(), bits_.data());
+    }
+    OpenBits& operator=(const OpenBits&) = delete;
+
+    // The n (at most 32) cells from cell i on, bit 0 cell i; i may lie up to
+    // the margin before or after the grid.
+    std::uint32_t run(std::ptrdiff_t i, int n) const
+    {
+        const std::size_t b = std::size_t(i + std::ptrdiff_t(margin_));
+        const std::uint64_t* words = bits_.data();
         const unsigned shift = b % 64;
-        std::uint64_t w = row[b / 64] >> shift;
+        std::uint64_t w = words[b / 64] >> shift;
         if (shift != 0)
-            w |= row[b / 64 + 1] << (64 - shift);
-        return std::uint32_t(w) & ((1u << side) - 1);
+            w |= words[b / 64 + 1] << (64 - shift);
+        return std::uint32_t(w) & std::uint32_t((std::uint64_t(1) << n) - 1);
+    }
+    // The `side` cells of the row through cell i, from dx cells left of it
+    // and dy rows down (dx and dy at most shortWayRound either way).
+    std::uint32_t window(std::size_t i, int dx, int dy) const
+    {
+        return run(std::ptrdiff_t(i) + std::ptrdiff_t(dy) * std::ptrdiff_t(stride_) + dx, side);
+    }
+    // The eight neighbours of cell i as bits in the order of neighbourSteps.
+    std::uint32_t around(std::size_t i) const
+    {
+        const std::ptrdiff_t at = std::ptrdiff_t(i) - 1;
+        const std::ptrdiff_t s = std::ptrdiff_t(stride_);
+        const std::uint32_t middle = run(at, 3);
+        return run(at - s, 3) | (middle & 1) << 3 | (middle >> 2) << 4 | run(at + s, 3) << 5;
+    }
+    bool test(std::size_t i) const
+    {
+        const std::size_t b = i + margin_;
+        return bits_[b / 64] >> (b % 64) & 1;
+    }
+    void clear(std::size_t i)
+    {
+        const std::size_t b = i + margin_;
+        bits_[b / 64] &= ~(std::uint64_t(1) << (b % 64));
     }
 
     std::size_t stride() const { return stride_; }
 
 private:
     std::size_t stride_;
-    std::size_t rows_;
-    std::size_t words_;
+    std::size_t margin_;
     LargeArray<std::uint64_t> bits_;
 };
 
@@ -136,17 +165,19 @@ bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
 {
     constexpr int side = OpenBits::side;
     constexpr int c = shortWayRound;
-    const std::size_t stride = open.stride();
-    const std::ptrdiff_t fx = std::ptrdiff_t(from % stride);
-    const std::ptrdiff_t fy = std::ptrdiff_t(from / stride);
-    const int toRow = c + int(std::ptrdiff_t(to / stride) - fy);
-    const std::uint32_t toBit = 1u << (c + int(std::ptrdiff_t(to % stride) - fx));
+    const std::ptrdiff_t stride = std::ptrdiff_t(open.stride());
+    // To is a diagonal neighbour: one row up or down, one cell either way.
+    const std::ptrdiff_t apart = std::ptrdiff_t(to) - std::ptrdiff_t(from);
+    const int down = apart > 0 ? 1 : -1;
+    const int across = int(apart - down * stride);
+    const int toRow = c + down;
+    const std::uint32_t toBit = 1u << (c + across);
     // Rows 1 to side of the square, with an empty row either side.
     std::array<std::uint32_t, side + 2> o{};
     std::array<std::uint32_t, side + 2> reached{};
     std::array<std::uint32_t, side + 2> next{};
     for (int r = 0; r < side; ++r)
-        o[std::size_t(r + 1)] = open.window(fx - c, fy - c + r);
+        o[std::size_t(r + 1)] = open.window(from, -c, r - c);
     reached[std::size_t(c + 1)] = 1u << c;
     for (int steps = 1; steps <= shortWayRound; ++steps) {
         // Only the rows within `steps` of the middle can change.
@@ -276,7 +307,12 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
         facts.reachableWithoutCorners = facts.reachable;
         return;
     }
-    LargeArray<std::uint32_t> region(g.size(), 0);
+    // The open pixels as bits, and a copy with a pixel's bit cleared once it
+    // is labelled: a pixel's neighbours then come in three reads, and the
+    // labels need no clearing first, as only labelled pixels' are read.
+    const OpenBits open(g);
+    OpenBits unlabelled(open);
+    LargeArray<std::uint32_t> region(g.size());
     std::uint32_t regions = 0;
     std::vector<std::uint32_t> stack;
     // Squeezes met while labelling, as (from, to), to be followed later.
@@ -287,46 +323,39 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     const auto label = [&](std::size_t seed) {
         bool finish = false;
         region[seed] = ++regions;
+        unlabelled.clear(seed);
         stack.push_back(std::uint32_t(seed));
         while (!stack.empty()) {
             const std::size_t i = stack.back();
             stack.pop_back();
             finish = finish || g.isFinish(i);
-            // The eight neighbours read once, as bits: in noise each test
-            // of one would be a guess the processor gets wrong half the time.
-            std::uint32_t open = 0;
-            for (std::size_t k = 0; k < neighbourSteps.size(); ++k)
-                open |= std::uint32_t(!g.isBlocked(g.neighbour(i, k))) << k;
-            const std::uint32_t squeeze = open & squeezesAmong(open);
-            for (std::uint32_t left = open; left != 0; left &= left - 1) {
-                const std::size_t k = std::size_t(std::countr_zero(left));
-                const std::size_t n = g.neighbour(i, k);
-                if (squeeze >> k & 1) {
-                    // Seen from below, a squeeze is only worth keeping as a
-                    // way into a region not labelled yet.
-                    if (i < n || region[n] == 0)
-                        squeezes.emplace_back(std::uint32_t(i), std::uint32_t(n));
-                    continue;
-                }
-                if (region[n] == 0) {
-                    region[n] = regions;
-                    stack.push_back(std::uint32_t(n));
-                }
+            const std::uint32_t around = open.around(i);
+            const std::uint32_t squeeze = around & squeezesAmong(around);
+            const std::uint32_t fresh = unlabelled.around(i);
+            // Seen from below, a squeeze is only worth keeping as a way into
+            // a region not labelled yet.
+            constexpr std::uint32_t below = 0xE0 | 1u << stepIndex(1, 0);
+            for (std::uint32_t left = squeeze & (below | fresh); left != 0; left &= left - 1)
+                squeezes.emplace_back(std::uint32_t(i), std::uint32_t(g.neighbour(i, std::size_t(std::countr_zero(left)))));
+            for (std::uint32_t left = fresh & ~squeeze; left != 0; left &= left - 1) {
+                const std::size_t n = g.neighbour(i, std::size_t(std::countr_zero(left)));
+                region[n] = regions;
+                unlabelled.clear(n);
+                stack.push_back(std::uint32_t(n));
             }
         }
         return finish;
     };
     g.forEachFreeStart([&](std::size_t i) {
-        if (region[i] == 0 && label(i))
+        if (unlabelled.test(i) && label(i))
             facts.reachableWithoutCorners = true;
     });
     // Each squeeze is met from both its pixels once both regions are
     // labelled; it is counted from its upper pixel.
     FirstCells leaks;
-    const OpenBits open(g);
     for (std::size_t q = 0; q < squeezes.size(); ++q) {
         const auto [from, to] = squeezes[q];
-        if (region[to] == 0)
+        if (unlabelled.test(to))
             label(to);
         if (from < to && (region[from] != region[to] || !hasShortWayRound(open, from, to)))
             leaks.add(from);
@@ -370,6 +399,79 @@ std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>
         std::vector<std::uint32_t>().swap(bucket);
     }
     return std::nullopt;
+}
+
+// A cheapest route over weighted steps, with a bucket per cost (the
+// weights are small integers, so the buckets go round in a ring). A
+// straight step costs 5 and a diagonal 7, near enough to their lengths that
+// lines come out straight rather than zigzag; a pixel next to a wall costs
+// more, and a corner squeeze far more, or nothing at all gets through it
+// when the finish can be reached without one.
+void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& d, MazeFacts& facts)
+{
+    constexpr std::uint32_t straightCost = 5;
+    constexpr std::uint32_t diagonalCost = 7;
+    constexpr std::uint32_t besideWallCost = 6;
+    constexpr std::uint32_t squeezeCost = 1000;
+    constexpr std::uint32_t maxCost = diagonalCost + besideWallCost + squeezeCost;
+    constexpr std::uint32_t unseen = 0xFFFFFFFF;
+    constexpr std::uint8_t noStep = 0xFF;
+    if (!facts.reachable)
+        return;
+    const bool squeezesShut = facts.reachableWithoutCorners;
+    LargeArray<std::uint32_t> cost(g.size(), unseen);
+    LargeArray<std::uint8_t> step(g.size(), noStep);
+    std::vector<std::vector<std::uint32_t>> ring(maxCost + 1);
+    std::size_t queued = 0;
+    g.forEachFreeStart([&](std::size_t i) {
+        cost[i] = 0;
+        ring[0].push_back(std::uint32_t(i));
+        ++queued;
+    });
+    std::size_t reached = g.size();
+    for (std::uint32_t at = 0; queued != 0 && reached == g.size(); ++at) {
+        auto& bucket = ring[at % ring.size()];
+        while (!bucket.empty()) {
+            const std::size_t i = bucket.back();
+            bucket.pop_back();
+            --queued;
+            if (cost[i] != at)
+                continue; // reached more cheaply since
+            if (g.isFinish(i)) {
+                reached = i;
+                break;
+            }
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                const std::size_t n = g.neighbour(i, k);
+                if (g.isBlocked(n))
+                    continue;
+                std::uint32_t c = at + (isDiagonal(k) ? diagonalCost : straightCost);
+                if (d[n] <= 1)
+                    c += besideWallCost;
+                if (isDiagonal(k) && g.isCornerSqueeze(i, k)) {
+                    if (squeezesShut)
+                        continue;
+                    c += squeezeCost;
+                }
+                if (c >= cost[n])
+                    continue;
+                cost[n] = c;
+                step[n] = std::uint8_t(k);
+                ring[c % ring.size()].push_back(std::uint32_t(n));
+                ++queued;
+            }
+        }
+    }
+    if (reached == g.size())
+        return;
+    facts.route.clear();
+    for (std::size_t i = reached;;) {
+        facts.route.push_back(g.point(i));
+        if (step[i] == noStep)
+            break;
+        i = g.cameFrom(i, step[i]);
+    }
+    std::reverse(facts.route.begin(), facts.route.end());
 }
 
 // Which start and finish pixels connect to the outside: flood from every

@@ -29,6 +29,12 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts);
 // empty when there is no route or no wall at all.
 std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>& wallDistances);
 
+// The route to draw, into facts.route: short, but through no corner squeeze
+// when the finish can be reached without one, and a pixel away from walls
+// where the corridor is wide enough, as a player would go. Its length may
+// exceed the shortest route's. Reads the grid's cells, not its marks.
+void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& wallDistances, MazeFacts& facts);
+
 // Whether the start and the finish both connect to the outside of the
 // picture, and through which gaps of its border.
 void outsideReach(Grid& g, MazeFacts& facts);

@@ -461,6 +461,96 @@ TEST(MazeAnalysis, TheGameFinishesAlongTheReportedRoute)
     EXPECT_FALSE(game.timer.enabled());
 }
 
+// The route drawn is one a player would take: round a corner squeeze when
+// there is a way round, a pixel off the walls where the corridor is wide
+// enough, and still there in a corridor one pixel wide. The length reported
+// stays the shortest route's, squeezes and walls or not.
+TEST(MazeAnalysis, DrawnRouteIsOneAPlayerWouldTake)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::int64_t shortest;
+        // Every route pixel but the first and last has no wall among its
+        // eight neighbours.
+        bool offTheWalls;
+    };
+    const Case cases[] = {
+        {"a squeeze cuts the corner, a way round exists",
+         {
+             "##########",
+             "#S.......#",
+             "#.######.#",
+             "#.#FF###.#",
+             "##.FF....#",
+             "##########",
+         },
+         4, false},
+        {"a corridor five pixels wide",
+         {
+             "############",
+             "#S........F#",
+             "#S........F#",
+             "#S........F#",
+             "#S........F#",
+             "#S........F#",
+             "############",
+         },
+         9, true},
+        {"a corridor three pixels wide, turning",
+         {
+             "#########",
+             "#SSS....#",
+             "#SSS....#",
+             "#SSS....#",
+             "#####...#",
+             "#####...#",
+             "#####FFF#",
+             "#########",
+         },
+         4, true},
+        {"a corridor one pixel wide",
+         {
+             "#######",
+             "#S...F#",
+             "#######",
+         },
+         4, false},
+    };
+    for (const Case& c : cases) {
+        Picture maze = draw(c.rows);
+        const KeyColors keys = check::takeKeyColors(maze);
+        const check::MazeFacts f = check::checkMaze(maze, keys, true);
+        ASSERT_TRUE(f.reachable) << c.what;
+        EXPECT_EQ(f.routeLength, c.shortest) << c.what;
+        EXPECT_EQ(f.routeLength, check::checkMaze(maze, keys, false).routeLength) << c.what;
+        ASSERT_GE(f.route.size(), std::size_t(c.shortest) + 1) << c.what;
+        EXPECT_EQ(maze.pixel(f.route.front().first, f.route.front().second), clLime) << c.what;
+        EXPECT_EQ(maze.pixel(f.route.back().first, f.route.back().second), clRed) << c.what;
+        const auto wall = [&](std::int32_t x, std::int32_t y) { return maze.pixel(x, y) == clBlack; };
+        for (std::size_t i = 1; i < f.route.size(); ++i) {
+            const auto [x0, y0] = f.route[i - 1];
+            const auto [x1, y1] = f.route[i];
+            ASSERT_LE(std::abs(x1 - x0), 1) << c.what;
+            ASSERT_LE(std::abs(y1 - y0), 1) << c.what;
+            EXPECT_FALSE(wall(x1, y1)) << c.what << " at " << x1 << "," << y1;
+            EXPECT_FALSE(wall(x1, y0) && wall(x0, y1))
+                << c.what << ": squeezes from " << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
+        if (c.offTheWalls) {
+            for (std::size_t i = 1; i + 1 < f.route.size(); ++i) {
+                const auto [x, y] = f.route[i];
+                for (std::int32_t dy = -1; dy <= 1; ++dy)
+                    for (std::int32_t dx = -1; dx <= 1; ++dx)
+                        EXPECT_FALSE(wall(x + dx, y + dy)) << c.what << ": beside a wall at " << x << "," << y;
+            }
+        }
+        HeadlessGame game(draw(c.rows));
+        playAlong(game, f.route);
+        EXPECT_EQ(game.status.background, clYellow) << c.what;
+    }
+}
+
 TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
 {
     const KeyColors keySets[] = {
