@@ -502,19 +502,10 @@ class Page(Browser):
         self.load()
         self.choose("maze.bmp")
         self.pointer((3, 9), (6, 12))
-        self.js("window.letReadGo = null; const stream = Blob.prototype.stream;"
-                "Blob.prototype.stream = function () {"
-                "    Blob.prototype.stream = stream;"
-                "    const reader = stream.call(this).getReader();"
-                "    let held = true;"
-                "    return new ReadableStream({ async pull(into) {"
-                "        if (held) {"
-                "            held = false;"
-                "            await new Promise((go) => { window.letReadGo = go; });"
-                "        }"
-                "        const { done, value } = await reader.read();"
-                "        if (done) into.close(); else into.enqueue(value);"
-                "    } }); };")
+        self.js("window.letReadGo = null; const read = Blob.prototype.arrayBuffer;"
+                "Blob.prototype.arrayBuffer = function () {"
+                "    Blob.prototype.arrayBuffer = read;"
+                "    return new Promise((done) => { window.letReadGo = () => done(read.call(this)); }); };")
         opens = int(self.js("return document.documentElement.dataset.opens || 0"))
         self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, "large.bmp"))
         WebDriverWait(self.driver, 10).until(lambda d: self.js("return window.letReadGo !== null"))

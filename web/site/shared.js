@@ -2,29 +2,33 @@
 // glue before the page's own code.
 "use strict";
 
-// Copies a chosen file into the module's memory at `buffer`, each piece the
-// browser's stream hands over straight into place, so the file is never held
-// twice, whatever its size; false when the browser cannot read the file or it
-// no longer has the size it had when chosen. The buffer stays its owner's.
+// Copies a chosen file into the module's memory at `buffer` in 4 MiB pieces,
+// four asked for at once (the browser hands pieces over faster so than one
+// after another or as one stream), each copied into place as it comes, so at
+// most 16 MiB is held beside the module's copy, whatever the file's size.
+// False when the browser cannot read the file or a piece comes short (the
+// file changed since it was chosen); either way only once no piece is still
+// coming, so nothing is written after. The buffer stays its owner's to free.
 async function trulimekReadInto(file, buffer) {
-    const size = file.size;
-    try {
-        const reader = file.stream().getReader();
-        let at = 0;
-        for (;;) {
-            const { done, value } = await reader.read();
-            if (done)
-                return at === size;
-            if (value.length > size - at) {
-                reader.cancel();
-                return false;
+    const size = file.size, piece = 4 << 20;
+    let next = 0, whole = true;
+    const reader = async () => {
+        while (whole && next < size) {
+            const at = next, length = Math.min(piece, size - at);
+            next += length;
+            try {
+                const part = new Uint8Array(await file.slice(at, at + length).arrayBuffer());
+                if (part.length !== length)
+                    whole = false;
+                else if (whole)
+                    HEAPU8.set(part, buffer + at);
+            } catch (e) {
+                whole = false;
             }
-            HEAPU8.set(value, buffer + at);
-            at += value.length;
         }
-    } catch (e) {
-        return false;
-    }
+    };
+    await Promise.all([reader(), reader(), reader(), reader()]);
+    return whole;
 }
 
 // Canvases refuse a side or an area beyond these.
