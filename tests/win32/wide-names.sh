@@ -73,11 +73,14 @@ for page in 437 852 65001; do
     [ "$status" -eq 0 ] || fail "file, code page $page: exit $status"
     holds out.txt "$folder\\$name: 404 x 404 pixels" || fail "file, code page $page: $(head -1 out.txt)"
 
-    # A pipe to a Unix reader.
-    status=0
-    script -qec "wine cmd /c chcp $page \\& trulimek-check.exe $quoted | cat >pipe.txt; exit \${PIPESTATUS[0]}" \
-        /dev/null >/dev/null 2>&1 || status=$?
-    [ "$status" -eq 0 ] || fail "pipe, code page $page: exit $status"
+    # A pipe to a Unix reader. script(1) runs this with $SHELL, which may be
+    # a plain POSIX shell (CI's root has /bin/sh): the tool's status is kept
+    # in a file rather than through bash's PIPESTATUS.
+    rm -f pipe.status
+    script -qec "(wine cmd /c chcp $page \\& trulimek-check.exe $quoted; echo \$? >pipe.status) | cat >pipe.txt" \
+        /dev/null >/dev/null 2>&1 || true
+    status="$(cat pipe.status 2>/dev/null || echo none)"
+    [ "$status" = 0 ] || fail "pipe, code page $page: exit $status"
     holds pipe.txt "$folder\\$name: 404 x 404 pixels" || fail "pipe, code page $page: $(tail -n +2 pipe.txt | head -1)"
 done
 
