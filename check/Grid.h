@@ -127,7 +127,7 @@ public:
         cells_[i] = std::uint8_t((cells_[i] & ~markMask) | (m << markShift));
     }
 
-private:
+    // What a cell holds, for code that reads several cells at a time.
     enum Cell : std::uint8_t {
         wallBit = 1,
         startBit = 2,
@@ -136,6 +136,9 @@ private:
         blockedBits = wallBit | ringBit,
         markMask = 0xF0,
     };
+    const std::uint8_t* cells() const { return cells_.data(); }
+
+private:
     static constexpr std::uint8_t markShift = 4;
 
     // Which key colours a floor pixel is close to.

@@ -47,9 +47,12 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
     if (keys.start == keys.finish)
         return facts;
     // The distances take a third of the time and need nothing but the
-    // picture, so they are worked out beside the searches.
-    std::future<LargeArray<std::uint16_t>> distances =
-        std::async(wallDistanceLaunch, [&] { return wallDistance(played, keys.wall); });
+    // picture, so they are worked out beside the searches; only the route's
+    // measures use them, so without a start and a finish to stand on they
+    // are not worked out at all.
+    std::future<LargeArray<std::uint16_t>> distances;
+    if (grid.hasFreeStart() && grid.hasFreeFinish())
+        distances = std::async(wallDistanceLaunch, [&] { return wallDistance(played, keys.wall); });
     startTouchingFinish(grid, facts);
     // The searches in this order, as Searches.h says why.
     // The length reported is the shortest route's; the route drawn is

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -99,17 +100,29 @@ public:
           bits_((g.size() + 2 * margin_ + 63) / 64 + 1, 0)
     {
         std::uint64_t* words = bits_.data();
-        for (std::size_t i = 0; i < g.size(); ++i) {
+        const auto put = [words, this](std::size_t i, std::uint64_t bits) {
             const std::size_t b = i + margin_;
-            words[b / 64] |= std::uint64_t(!g.isBlocked(i)) << (b % 64);
+            words[b / 64] |= bits << (b % 64);
+            if (b % 64 != 0)
+                words[b / 64 + 1] |= bits >> (64 - b % 64);
+        };
+        // Eight cells a read: each byte's lowest bit set where neither its
+        // wall bit (bit 0) nor its ring bit (bit 3) is, then the eight bits
+        // gathered into one byte by a multiply whose partial products never
+        // overlap.
+        constexpr std::uint64_t lowBits = 0x0101010101010101ull;
+        const std::uint8_t* cells = g.cells();
+        std::size_t i = 0;
+        for (; i + 8 <= g.size(); i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, cells + i, sizeof eight);
+            const std::uint64_t blocked = eight & (lowBits * Grid::blockedBits);
+            const std::uint64_t open = ~(blocked | blocked >> 3) & lowBits;
+            put(i, (open * 0x0102040810204080ull) >> 56);
         }
+        for (; i < g.size(); ++i)
+            put(i, std::uint64_t(!g.isBlocked(i)));
     }
-    // A copy, for a search to clear bits of as it goes.
-    OpenBits(const OpenBits& o) : stride_(o.stride_), margin_(o.margin_), bits_(o.bits_.size(), 0)
-    {
-        std::copy_n(o.bits_.data(), o.bits_.size(), bits_.data());
-    }
-    OpenBits& operator=(const OpenBits&) = delete;
 
     // The n (at most 32) cells from cell i on, bit 0 cell i; i may lie up to
     // the margin before or after the grid.
@@ -129,23 +142,80 @@ public:
     {
         return run(std::ptrdiff_t(i) + std::ptrdiff_t(dy) * std::ptrdiff_t(stride_) + dx, side);
     }
-    // The eight neighbours of cell i as bits in the order of neighbourSteps.
-    std::uint32_t around(std::size_t i) const
-    {
-        const std::ptrdiff_t at = std::ptrdiff_t(i) - 1;
-        const std::ptrdiff_t s = std::ptrdiff_t(stride_);
-        const std::uint32_t middle = run(at, 3);
-        return run(at - s, 3) | (middle & 1) << 3 | (middle >> 2) << 4 | run(at + s, 3) << 5;
-    }
-    bool test(std::size_t i) const
+    // The 64 cells from cell i on, bit 0 cell i.
+    std::uint64_t word(std::size_t i) const
     {
         const std::size_t b = i + margin_;
-        return bits_[b / 64] >> (b % 64) & 1;
+        const std::uint64_t* words = bits_.data();
+        const unsigned shift = b % 64;
+        std::uint64_t w = words[b / 64] >> shift;
+        if (shift != 0)
+            w |= words[b / 64 + 1] << (64 - shift);
+        return w;
     }
-    void clear(std::size_t i)
+
+    // Calls f(begin, end) for each run of open cells among the n cells from
+    // cell first on, in order.
+    template <typename F>
+    void forEachRun(std::size_t first, std::size_t n, F&& f) const
     {
-        const std::size_t b = i + margin_;
-        bits_[b / 64] &= ~(std::uint64_t(1) << (b % 64));
+        std::size_t begin = 0;
+        // Whether the cell before the current word was open.
+        std::uint64_t carry = 0;
+        for (std::size_t x0 = 0; x0 < n; x0 += 64) {
+            std::uint64_t w = word(first + x0);
+            if (n - x0 < 64)
+                w &= (std::uint64_t(1) << (n - x0)) - 1;
+            // Where runs begin, and the first cell after each run's end:
+            // they alternate, an end first when a run goes on from the word
+            // before.
+            std::uint64_t starts = w & ~(w << 1 | carry);
+            std::uint64_t ends = ~w & (w << 1 | carry);
+            carry = w >> 63;
+            if (ends != 0 && (starts == 0 || std::countr_zero(ends) < std::countr_zero(starts))) {
+                f(first + begin, first + x0 + unsigned(std::countr_zero(ends)));
+                ends &= ends - 1;
+            }
+            for (; starts != 0; starts &= starts - 1) {
+                begin = x0 + unsigned(std::countr_zero(starts));
+                if (ends == 0)
+                    break;
+                f(first + begin, first + x0 + unsigned(std::countr_zero(ends)));
+                ends &= ends - 1;
+            }
+        }
+        if (carry != 0)
+            f(first + begin, first + n);
+    }
+
+    // Calls f(upper, lower) for each corner squeeze of the grid g these bits
+    // were made from: two open cells one row apart and one column aside whose
+    // two other neighbours in common are both blocked. Inside the picture
+    // only wall blocks, and the ring holds no open cell to pass to.
+    template <typename F>
+    void forEachSqueeze(const Grid& g, F&& f) const
+    {
+        const auto width = std::size_t(g.width());
+        const std::size_t s = stride_;
+        for (std::int32_t y = 0; y + 1 < g.height(); ++y) {
+            for (std::size_t x0 = 0; x0 < width; x0 += 64) {
+                const std::size_t i = g.index(std::int32_t(x0), y);
+                const std::uint64_t here = word(i);
+                const std::uint64_t below = word(i + s);
+                const std::uint64_t toRight = here & word(i + s + 1) & ~word(i + 1) & ~below;
+                const std::uint64_t toLeft = here & word(i + s - 1) & ~word(i - 1) & ~below;
+                std::uint64_t any = toRight | toLeft;
+                if (width - x0 < 64)
+                    any &= (std::uint64_t(1) << (width - x0)) - 1;
+                for (; any != 0; any &= any - 1) {
+                    const auto k = unsigned(std::countr_zero(any));
+                    if (toLeft >> k & 1)
+                        f(i + k, i + k + s - 1);
+                    if (toRight >> k & 1)
+                        f(i + k, i + k + s + 1);
+                }
+            }
+        }
     }
 
     std::size_t stride() const { return stride_; }
@@ -201,20 +271,46 @@ bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
     return false;
 }
 
-// Of the eight neighbours, as bits in the order of neighbourSteps with a
-// bit set where the neighbour is open, the diagonals whose two straight
-// neighbours on either side are both blocked: inside the picture, where
-// only wall blocks, those are the corner squeezes.
-constexpr std::uint32_t squeezesAmong(std::uint32_t open)
-{
-    constexpr std::size_t up = stepIndex(0, -1);
-    constexpr std::size_t left = stepIndex(-1, 0);
-    constexpr std::size_t right = stepIndex(1, 0);
-    constexpr std::size_t down = stepIndex(0, 1);
-    const auto shut = [open](std::size_t k) { return (~open >> k) & 1; };
-    return (shut(up) & shut(left)) << stepIndex(-1, -1) | (shut(up) & shut(right)) << stepIndex(1, -1)
-           | (shut(down) & shut(left)) << stepIndex(-1, 1) | (shut(down) & shut(right)) << stepIndex(1, 1);
-}
+// Sets of numbers joined pair by pair, each set named by its smallest
+// number: a union-find whose names, once settled, are one read away.
+class Joins {
+public:
+    explicit Joins(std::size_t n) : parent_(n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            parent_[i] = std::uint32_t(i);
+    }
+    void join(std::uint32_t a, std::uint32_t b)
+    {
+        a = find(a);
+        b = find(b);
+        if (a < b)
+            parent_[b] = a;
+        else if (b < a)
+            parent_[a] = b;
+    }
+    // After the last join. A number's parent is never above it, so in
+    // increasing order each parent's name is already settled.
+    void settle()
+    {
+        for (std::size_t i = 0; i < parent_.size(); ++i)
+            parent_[i] = parent_[parent_[i]];
+    }
+    // The name of a's set, once settled.
+    std::uint32_t top(std::uint32_t a) const { return parent_[a]; }
+
+private:
+    std::uint32_t find(std::uint32_t a)
+    {
+        while (parent_[a] != a) {
+            parent_[a] = parent_[parent_[a]];
+            a = parent_[a];
+        }
+        return a;
+    }
+
+    LargeArray<std::uint32_t> parent_;
+};
 
 } // namespace
 
@@ -295,71 +391,102 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 
 // Corner squeezes the pointer can reach from the start, and whether the
 // finish can be reached without one. The walls split the open pixels into
-// regions that steps other than corner squeezes connect. A squeeze between
-// two regions is a leak through a wall; so is one inside a region unless the
-// way round is short. Regions are labelled from the start outwards, and only
-// through squeezes into further ones, so only what the pointer can reach is
-// looked at. The labels take four bytes a pixel, and only in a maze that has
-// a squeeze somewhere.
+// regions that steps other than corner squeezes connect; as a diagonal step
+// that is no squeeze passes an open pixel beside it, those are the regions
+// of straight steps. A squeeze between two regions is a leak through a
+// wall; so is one inside a region unless the way round is short. Only what
+// the pointer can reach counts: the regions joined to one with a start pixel
+// through squeezes. The regions are labelled a row at a time, run by run of
+// open pixels, each run joined to the runs it touches in the row above; the
+// labels take four bytes a pixel, and only in a maze that has a squeeze
+// somewhere.
 void cornerSqueezes(const Grid& g, MazeFacts& facts)
 {
     if (!g.hasFreeStart() || !g.hasCornerSqueeze()) {
         facts.reachableWithoutCorners = facts.reachable;
         return;
     }
-    // The open pixels as bits, and a copy with a pixel's bit cleared once it
-    // is labelled: a pixel's neighbours then come in three reads, and the
-    // labels need no clearing first, as only labelled pixels' are read.
     const OpenBits open(g);
-    OpenBits unlabelled(open);
-    LargeArray<std::uint32_t> region(g.size());
-    std::uint32_t regions = 0;
-    std::vector<std::uint32_t> stack;
-    // Squeezes met while labelling, as (from, to), to be followed later.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> squeezes;
-    // Noise holds about one for every eight pixels; reserved, the pages are
-    // only taken as they are written, and never copied as the list grows.
-    squeezes.reserve(g.size() / 8);
-    const auto label = [&](std::size_t seed) {
-        bool finish = false;
-        region[seed] = ++regions;
-        unlabelled.clear(seed);
-        stack.push_back(std::uint32_t(seed));
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            finish = finish || g.isFinish(i);
-            const std::uint32_t around = open.around(i);
-            const std::uint32_t squeeze = around & squeezesAmong(around);
-            const std::uint32_t fresh = unlabelled.around(i);
-            // Seen from below, a squeeze is only worth keeping as a way into
-            // a region not labelled yet.
-            constexpr std::uint32_t below = 0xE0 | 1u << stepIndex(1, 0);
-            for (std::uint32_t left = squeeze & (below | fresh); left != 0; left &= left - 1)
-                squeezes.emplace_back(std::uint32_t(i), std::uint32_t(g.neighbour(i, std::size_t(std::countr_zero(left)))));
-            for (std::uint32_t left = fresh & ~squeeze; left != 0; left &= left - 1) {
-                const std::size_t n = g.neighbour(i, std::size_t(std::countr_zero(left)));
-                region[n] = regions;
-                unlabelled.clear(n);
-                stack.push_back(std::uint32_t(n));
-            }
-        }
-        return finish;
+    const std::size_t stride = g.stride();
+    const auto width = std::size_t(g.width());
+
+    // The runs of open pixels, each a number in reading order; a run's
+    // region is the smallest run number it is joined to.
+    std::size_t runCount = 0;
+    for (std::size_t y = 0; y < std::size_t(g.height()); ++y)
+        open.forEachRun(g.index(0, std::int32_t(y)), width, [&](std::size_t, std::size_t) { ++runCount; });
+    LargeArray<std::uint32_t> runOf(g.size());
+    Joins regions(runCount);
+    // Per run, then per region: 1 if it holds a start pixel, 2 a finish.
+    LargeArray<std::uint8_t> holds(runCount);
+    struct Run {
+        std::size_t begin, end;
+        std::uint32_t number;
     };
-    g.forEachFreeStart([&](std::size_t i) {
-        if (unlabelled.test(i) && label(i))
-            facts.reachableWithoutCorners = true;
-    });
-    // Each squeeze is met from both its pixels once both regions are
-    // labelled; it is counted from its upper pixel.
-    FirstCells leaks;
-    for (std::size_t q = 0; q < squeezes.size(); ++q) {
-        const auto [from, to] = squeezes[q];
-        if (unlabelled.test(to))
-            label(to);
-        if (from < to && (region[from] != region[to] || !hasShortWayRound(open, from, to)))
-            leaks.add(from);
+    std::vector<Run> above;
+    std::vector<Run> row;
+    std::uint32_t next = 0;
+    for (std::size_t y = 0; y < std::size_t(g.height()); ++y) {
+        row.clear();
+        std::size_t a = 0;
+        open.forEachRun(g.index(0, std::int32_t(y)), width, [&](std::size_t begin, std::size_t end) {
+            const std::uint32_t number = next++;
+            std::uint8_t h = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                runOf[i] = number;
+                h |= std::uint8_t(g.isStart(i) | g.isFinish(i) << 1);
+            }
+            holds[number] = h;
+            // The runs above that this one touches: those whose columns
+            // overlap its own.
+            while (a < above.size() && above[a].end + stride <= begin)
+                ++a;
+            for (std::size_t b = a; b < above.size() && above[b].begin + stride < end; ++b)
+                regions.join(above[b].number, number);
+            row.push_back({begin, end, number});
+        });
+        above.swap(row);
     }
+    regions.settle();
+    for (std::uint32_t r = 0; r < next; ++r) {
+        const std::uint32_t top = regions.top(r);
+        holds[top] = std::uint8_t(holds[top] | holds[r]);
+        if (holds[top] == 3)
+            facts.reachableWithoutCorners = true;
+    }
+
+    // Which regions the pointer reaches: those joined through squeezes to
+    // one with a start pixel. When every region has one, as in noise where
+    // every floor pixel is start, that is all of them.
+    bool everyRegionStarts = true;
+    for (std::uint32_t r = 0; r < next && everyRegionStarts; ++r)
+        everyRegionStarts = regions.top(r) != r || (holds[r] & 1) != 0;
+    std::optional<Joins> reach;
+    if (!everyRegionStarts) {
+        reach.emplace(runCount);
+        open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
+            reach->join(regions.top(runOf[from]), regions.top(runOf[to]));
+        });
+        reach->settle();
+        for (std::uint32_t r = 0; r < next; ++r)
+            if (regions.top(r) == r) {
+                const std::uint32_t top = reach->top(r);
+                holds[top] = std::uint8_t(holds[top] | (holds[r] & 1) << 2);
+            }
+    }
+    const auto reached = [&](std::uint32_t region) {
+        return everyRegionStarts || (holds[reach->top(region)] & 4) != 0;
+    };
+
+    // Each squeeze once, from its upper pixel.
+    FirstCells leaks;
+    open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
+        const std::uint32_t a = regions.top(runOf[from]);
+        if (!reached(a))
+            return;
+        if (a != regions.top(runOf[to]) || !hasShortWayRound(open, from, to))
+            leaks.add(from);
+    });
     facts.cornerLeaks = leaks.places(g);
 }
 

@@ -698,13 +698,24 @@ Plain plainCheck(const Picture& p, const KeyColors& k)
     return r;
 }
 
+// The same numbers on every platform, for pictures that can be drawn again.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : seed_(seed) {}
+    // A number below n.
+    std::uint32_t operator()(std::uint32_t n)
+    {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return (seed_ >> 8) % n;
+    }
+
+private:
+    std::uint32_t seed_;
+};
+
 TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
 {
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    Random next(12345);
     std::int64_t corners = 0;
     int onlyThroughCorners = 0;
     for (int round = 0; round < 300; ++round) {
@@ -732,6 +743,42 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     // The pictures are random enough to show both kinds of corner case.
     EXPECT_GT(corners, 0);
     EXPECT_GT(onlyThroughCorners, 0);
+}
+
+// The corner searches read the picture 64 pixels a word: rows as wide as a
+// word and either side of it, where runs and squeezes cross from one word
+// to the next, against the slow way. Starts are scarce in some, so that
+// squeezes are met that the pointer cannot reach.
+TEST(MazeAnalysis, CornerSqueezesAgreeAcrossWordBoundaries)
+{
+    Random next(777);
+    std::int64_t corners = 0;
+    for (const std::int32_t w : {63, 64, 65, 127, 128, 129, 200}) {
+        for (int round = 0; round < 4; ++round) {
+            const std::int32_t h = 2 + std::int32_t(next(10));
+            Picture maze = Picture::bitmap(w, h, clWhite);
+            const std::uint32_t wallShare = 3 + next(4);
+            const std::uint32_t startShare = round % 2 == 0 ? 100 : 2;
+            for (std::int32_t y = 0; y < h; ++y)
+                for (std::int32_t x = 0; x < w; ++x) {
+                    const std::uint32_t r = next(1000);
+                    maze.setPixel(x, y,
+                                  r < wallShare * 100 ? clBlack
+                                  : r >= 1000 - startShare ? clLime
+                                  : r >= 990 - startShare ? clRed
+                                                          : clWhite);
+                }
+            const KeyColors keys{clBlack, clLime, clRed, false};
+            const check::MazeFacts f = check::checkMaze(maze, keys);
+            Plain plain;
+            plainCorners(maze, keys, plain);
+            SCOPED_TRACE("width " + std::to_string(w) + ", round " + std::to_string(round));
+            EXPECT_EQ(f.reachableWithoutCorners, f.reachable && plain.reachableWithoutCorners);
+            EXPECT_EQ(f.cornerLeaks.count, plain.cornerLeaks);
+            corners += plain.cornerLeaks;
+        }
+    }
+    EXPECT_GT(corners, 0);
 }
 
 // "Close" is within 48 in every channel: 48 off is near, 49 off is not,

@@ -1,7 +1,15 @@
 // Times the BMP reader on a 4096 x 4096 24-bit maze, run under Node:
 //   node build-web/bin/bench_decode_web.js [RUNS]
 // Prints the median and the fastest of the runs in milliseconds, to set
-// beside the native reader's figure from bench/decode.
+// beside the native reader's figure from bench/decode, and the first run
+// alone, which also grows the module's memory.
+//
+// The reader is called through a pointer the optimiser cannot see through,
+// as the page calls it from its script once per Open. Inlined into main,
+// which is entered once, its loops would run V8's baseline code for the
+// whole run: V8 compiles a hot WebAssembly function again with its
+// optimising compiler, but only calls after that use the new code (there is
+// no on-stack replacement for WebAssembly), and main is never called again.
 
 #include "Picture.h"
 #include "game/loader/PictureLoader.h"
@@ -11,11 +19,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t side = 4096;
+
+Picture (*volatile decode)(PictureFormat, std::span<const std::uint8_t>) = decodePicture;
 
 void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 {
@@ -57,13 +68,14 @@ int main(int argc, char** argv)
     std::uint64_t check = 0;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const Picture picture = decodePicture(PictureFormat::Bitmap, file);
+        const Picture picture = decode(PictureFormat::Bitmap, file);
         const auto end = std::chrono::steady_clock::now();
         check += picture.bits()[i];
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
+    const double first = times.front();
     std::sort(times.begin(), times.end());
-    std::printf("decode 4096x4096 24-bit: median %.1f ms, fastest %.1f ms over %d runs (%llu)\n",
-                times[times.size() / 2], times.front(), runs, static_cast<unsigned long long>(check & 1));
+    std::printf("decode 4096x4096 24-bit: median %.1f ms, fastest %.1f ms over %d runs, the first %.1f ms (%llu)\n",
+                times[times.size() / 2], times.front(), runs, first, static_cast<unsigned long long>(check & 1));
     return 0;
 }
