@@ -24,8 +24,8 @@ import webharness as h  # noqa: E402
 
 PAGE = ["index.html", "trulimek.css", "trulimek.js", "trulimek.wasm"]
 
-# Builds the maze in the page and opens it through the module, as the Open
-# command does after the file has been read.
+# Builds the maze in the page and runs the Open command on it through the
+# module, as the page does once the chosen file has been read into it.
 DECODE = """
 const side = 4096, stride = side * 3, size = 54 + stride * side;
 const file = new Uint8Array(size), v = new DataView(file.buffer);
@@ -39,12 +39,14 @@ for (let y = 0; y < side; ++y)
     }
 const times = [];
 for (let i = 0; i < 15; ++i) {
-    const buffer = _trulimekFileBuffer(size) >>> 0;
+    const buffer = Module.prepareFile("big.bmp", size);
+    if (!buffer) return "no memory for the file";
     HEAPU8.set(file, buffer);
+    Module.fileRead(true);
     const start = performance.now();
-    const failed = Module.ccall("trulimekOpen", "number", ["string", "number", "number"], ["big.bmp", buffer, size]);
+    Module.click("Button1");
     times.push(performance.now() - start);
-    if (failed) return "failed: " + UTF8ToString(_trulimekMessage());
+    if (Module.picture().width !== side) return "failed: " + Module.status().caption;
 }
 const first = times[0];
 times.sort((a, b) => a - b);

@@ -22,6 +22,16 @@ SIDE = 4096
 # Each way copies `file` into the module's memory at `at`; all run after the
 # module's room for the file is made, as the page does.
 WAYS = """
+async function benchInFlight(file, at, count, piece) {
+    let next = 0;
+    const worker = async () => {
+        for (let i; (i = next) < file.size;) {
+            next += piece;
+            HEAPU8.set(new Uint8Array(await file.slice(i, Math.min(file.size, i + piece)).arrayBuffer()), at + i);
+        }
+    };
+    await Promise.all(Array.from({ length: count }, worker));
+}
 window.benchWays = {
     "slices of 16 MiB": async (file, at) => {
         for (let i = 0; i < file.size; i += 16 << 20)
@@ -61,6 +71,9 @@ window.benchWays = {
         };
         await Promise.all([worker(), worker(), worker(), worker()]);
     },
+    "8 slices of 4 MiB in flight": (file, at) => benchInFlight(file, at, 8, 4 << 20),
+    "16 slices of 2 MiB in flight": (file, at) => benchInFlight(file, at, 16, 2 << 20),
+    "4 slices of 1 MiB in flight": (file, at) => benchInFlight(file, at, 4, 1 << 20),
     "stream(), reading only": async (file, at) => {
         const reader = file.stream().getReader();
         while (!(await reader.read()).done);
