@@ -18,8 +18,6 @@ namespace {
 // back (1 to 8 the step it was reached by, 9 a start pixel), then the marks
 // of the later searches, each over the one before.
 constexpr std::uint8_t seedMark = 9;
-constexpr std::uint8_t startSideMark = 12;
-constexpr std::uint8_t finishSideMark = 13;
 constexpr std::uint8_t outsideMark = 14;
 constexpr std::uint8_t widestMark = 15;
 
@@ -55,15 +53,14 @@ constexpr std::array<FreshNeighbours, 10> freshAfter = freshNeighbours();
 static_assert(freshAfter[2].count == 3 && freshAfter[1].count == 5 && freshAfter[seedMark].count == 8);
 
 // Floods over open pixels from the cells `seeds` hands to its argument,
-// marking what it reaches with `m` and never entering a cell marked
-// `avoid`; calls `reached` for each cell and stops early when that returns
-// true.
+// marking what it reaches with `m`; calls `reached` for each cell and stops
+// early when that returns true.
 template <typename Seeds, typename Reached>
-void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached, std::uint8_t avoid = 0)
+void flood(Grid& g, std::uint8_t m, Seeds&& seeds, Reached&& reached)
 {
     std::vector<std::uint32_t> stack;
     const auto visit = [&](std::size_t i) {
-        if (g.isBlocked(i) || g.mark(i) == m || (avoid != 0 && g.mark(i) == avoid))
+        if (g.isBlocked(i) || g.mark(i) == m)
             return;
         g.setMark(i, m);
         stack.push_back(std::uint32_t(i));
@@ -154,6 +151,19 @@ public:
         return w;
     }
 
+    // Calls f(x0, w) for each word of the n cells from cell first on, x0 the
+    // first cell's place among them, the cells past the n-th cleared.
+    template <typename F>
+    void forEachWord(std::size_t first, std::size_t n, F&& f) const
+    {
+        for (std::size_t x0 = 0; x0 < n; x0 += 64) {
+            std::uint64_t w = word(first + x0);
+            if (n - x0 < 64)
+                w &= (std::uint64_t(1) << (n - x0)) - 1;
+            f(x0, w);
+        }
+    }
+
     // Calls f(begin, end) for each run of open cells among the n cells from
     // cell first on, in order.
     template <typename F>
@@ -162,20 +172,17 @@ public:
         std::size_t begin = 0;
         // Whether the cell before the current word was open.
         std::uint64_t carry = 0;
-        for (std::size_t x0 = 0; x0 < n; x0 += 64) {
-            std::uint64_t w = word(first + x0);
-            if (n - x0 < 64)
-                w &= (std::uint64_t(1) << (n - x0)) - 1;
+        forEachWord(first, n, [&](std::size_t x0, std::uint64_t w) {
             // Where runs begin, and the first cell after each run's end:
             // they alternate, an end first when a run goes on from the word
             // before.
             std::uint64_t starts = w & ~(w << 1 | carry);
             std::uint64_t ends = ~w & (w << 1 | carry);
-            carry = w >> 63;
-            if (ends != 0 && (starts == 0 || std::countr_zero(ends) < std::countr_zero(starts))) {
+            if (carry != 0 && ends != 0) {
                 f(first + begin, first + x0 + unsigned(std::countr_zero(ends)));
                 ends &= ends - 1;
             }
+            carry = w >> 63;
             for (; starts != 0; starts &= starts - 1) {
                 begin = x0 + unsigned(std::countr_zero(starts));
                 if (ends == 0)
@@ -183,9 +190,21 @@ public:
                 f(first + begin, first + x0 + unsigned(std::countr_zero(ends)));
                 ends &= ends - 1;
             }
-        }
+        });
         if (carry != 0)
             f(first + begin, first + n);
+    }
+
+    // How many runs of open cells the n cells from cell first on hold.
+    std::size_t countRuns(std::size_t first, std::size_t n) const
+    {
+        std::size_t count = 0;
+        std::uint64_t carry = 0;
+        forEachWord(first, n, [&](std::size_t, std::uint64_t w) {
+            count += std::size_t(std::popcount(w & ~(w << 1 | carry)));
+            carry = w >> 63;
+        });
+        return count;
     }
 
     // Calls f(upper, lower) for each corner squeeze of the grid g these bits
@@ -312,6 +331,68 @@ private:
     LargeArray<std::uint32_t> parent_;
 };
 
+// The runs of open cells of each row, numbered in reading order, and the
+// sets they join into: each run joined to the runs of the row above it
+// touches by a side, or with `corners` by a corner too. Per run, then per
+// set once settled, the start and finish bits of its cells.
+struct RunSets {
+    std::uint32_t count;
+    Joins joins;
+    LargeArray<std::uint8_t> holds;
+};
+
+constexpr std::uint8_t holdsStart = Grid::startBit;
+constexpr std::uint8_t holdsFinish = Grid::finishBit;
+
+// Calls onRun(begin, end, number) for each run as it is numbered.
+template <typename OnRun>
+RunSets joinRuns(const Grid& g, const OpenBits& open, bool corners, OnRun&& onRun)
+{
+    const auto width = std::size_t(g.width());
+    const auto height = std::size_t(g.height());
+    const std::size_t stride = g.stride();
+    const std::size_t reach = corners ? 1 : 0;
+    std::size_t runs = 0;
+    for (std::size_t y = 0; y < height; ++y)
+        runs += open.countRuns(g.index(0, std::int32_t(y)), width);
+    const auto count = std::uint32_t(runs);
+    RunSets sets{count, Joins(count), LargeArray<std::uint8_t>(count)};
+    struct Run {
+        std::size_t begin, end;
+        std::uint32_t number;
+    };
+    std::vector<Run> above;
+    std::vector<Run> row;
+    const std::uint8_t* cells = g.cells();
+    std::uint32_t next = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+        row.clear();
+        std::size_t a = 0;
+        open.forEachRun(g.index(0, std::int32_t(y)), width, [&](std::size_t begin, std::size_t end) {
+            const std::uint32_t number = next++;
+            std::uint8_t h = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                h |= cells[i];
+            sets.holds[number] = std::uint8_t(h & (holdsStart | holdsFinish));
+            onRun(begin, end, number);
+            // The runs above that this one touches: those whose columns
+            // overlap its own, or with corners its own and one either side.
+            while (a < above.size() && above[a].end + stride + reach <= begin)
+                ++a;
+            for (std::size_t b = a; b < above.size() && above[b].begin + stride < end + reach; ++b)
+                sets.joins.join(above[b].number, number);
+            row.push_back({begin, end, number});
+        });
+        above.swap(row);
+    }
+    sets.joins.settle();
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const std::uint32_t top = sets.joins.top(r);
+        sets.holds[top] = std::uint8_t(sets.holds[top] | sets.holds[r]);
+    }
+    return sets;
+}
+
 } // namespace
 
 // Start pixels beside finish pixels.
@@ -407,84 +488,44 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
         return;
     }
     const OpenBits open(g);
-    const std::size_t stride = g.stride();
-    const auto width = std::size_t(g.width());
-
-    // The runs of open pixels, each a number in reading order; a run's
-    // region is the smallest run number it is joined to.
-    std::size_t runCount = 0;
-    for (std::size_t y = 0; y < std::size_t(g.height()); ++y)
-        open.forEachRun(g.index(0, std::int32_t(y)), width, [&](std::size_t, std::size_t) { ++runCount; });
     LargeArray<std::uint32_t> runOf(g.size());
-    Joins regions(runCount);
-    // Per run, then per region: 1 if it holds a start pixel, 2 a finish.
-    LargeArray<std::uint8_t> holds(runCount);
-    struct Run {
-        std::size_t begin, end;
-        std::uint32_t number;
-    };
-    std::vector<Run> above;
-    std::vector<Run> row;
-    std::uint32_t next = 0;
-    for (std::size_t y = 0; y < std::size_t(g.height()); ++y) {
-        row.clear();
-        std::size_t a = 0;
-        open.forEachRun(g.index(0, std::int32_t(y)), width, [&](std::size_t begin, std::size_t end) {
-            const std::uint32_t number = next++;
-            std::uint8_t h = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                runOf[i] = number;
-                h |= std::uint8_t(g.isStart(i) | g.isFinish(i) << 1);
-            }
-            holds[number] = h;
-            // The runs above that this one touches: those whose columns
-            // overlap its own.
-            while (a < above.size() && above[a].end + stride <= begin)
-                ++a;
-            for (std::size_t b = a; b < above.size() && above[b].begin + stride < end; ++b)
-                regions.join(above[b].number, number);
-            row.push_back({begin, end, number});
-        });
-        above.swap(row);
-    }
-    regions.settle();
-    for (std::uint32_t r = 0; r < next; ++r) {
-        const std::uint32_t top = regions.top(r);
-        holds[top] = std::uint8_t(holds[top] | holds[r]);
-        if (holds[top] == 3)
+    RunSets regions = joinRuns(g, open, false, [&](std::size_t begin, std::size_t end, std::uint32_t number) {
+        std::fill(runOf.data() + begin, runOf.data() + end, number);
+    });
+    const std::uint32_t count = regions.count;
+    const Joins& region = regions.joins;
+    LargeArray<std::uint8_t>& holds = regions.holds;
+    for (std::uint32_t r = 0; r < count; ++r)
+        if (region.top(r) == r && (holds[r] & (holdsStart | holdsFinish)) == (holdsStart | holdsFinish))
             facts.reachableWithoutCorners = true;
-    }
 
     // Which regions the pointer reaches: those joined through squeezes to
     // one with a start pixel. When every region has one, as in noise where
     // every floor pixel is start, that is all of them.
     bool everyRegionStarts = true;
-    for (std::uint32_t r = 0; r < next && everyRegionStarts; ++r)
-        everyRegionStarts = regions.top(r) != r || (holds[r] & 1) != 0;
+    for (std::uint32_t r = 0; r < count && everyRegionStarts; ++r)
+        everyRegionStarts = region.top(r) != r || (holds[r] & holdsStart) != 0;
+    constexpr std::uint8_t reachedBit = 1;
     std::optional<Joins> reach;
     if (!everyRegionStarts) {
-        reach.emplace(runCount);
+        reach.emplace(count);
         open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
-            reach->join(regions.top(runOf[from]), regions.top(runOf[to]));
+            reach->join(region.top(runOf[from]), region.top(runOf[to]));
         });
         reach->settle();
-        for (std::uint32_t r = 0; r < next; ++r)
-            if (regions.top(r) == r) {
-                const std::uint32_t top = reach->top(r);
-                holds[top] = std::uint8_t(holds[top] | (holds[r] & 1) << 2);
-            }
+        for (std::uint32_t r = 0; r < count; ++r)
+            if (region.top(r) == r && (holds[r] & holdsStart) != 0)
+                holds[reach->top(r)] |= reachedBit;
     }
-    const auto reached = [&](std::uint32_t region) {
-        return everyRegionStarts || (holds[reach->top(region)] & 4) != 0;
-    };
+    const auto reached = [&](std::uint32_t r) { return everyRegionStarts || (holds[reach->top(r)] & reachedBit) != 0; };
 
     // Each squeeze once, from its upper pixel.
     FirstCells leaks;
     open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
-        const std::uint32_t a = regions.top(runOf[from]);
+        const std::uint32_t a = region.top(runOf[from]);
         if (!reached(a))
             return;
-        if (a != regions.top(runOf[to]) || !hasShortWayRound(open, from, to))
+        if (a != region.top(runOf[to]) || !hasShortWayRound(open, from, to))
             leaks.add(from);
     });
     facts.cornerLeaks = leaks.places(g);
@@ -603,8 +644,8 @@ void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& d, MazeFacts& fa
 
 // Which start and finish pixels connect to the outside: flood from every
 // floor pixel on the picture's edge, since the pointer may leave the picture
-// there and come back anywhere else along it. When both do, a flood from
-// each side finds the gaps in the border they go through.
+// there and come back anywhere else along it. When both do, the gaps in the
+// border they go through.
 void outsideReach(Grid& g, MazeFacts& facts)
 {
     // Without a start and a finish to stand on there is no way round, and a
@@ -632,27 +673,29 @@ void outsideReach(Grid& g, MazeFacts& facts)
     if (!facts.outsideBypass)
         return;
 
-    FirstCells gaps;
-    const auto starts = [&](const auto& visit) { g.forEachFreeStart(visit); };
-    const auto finishes = [&](const auto& visit) {
-        for (std::size_t i = 0; i < g.size(); ++i)
-            if (g.isFreeFinish(i))
-                visit(i);
-    };
-    flood(g, startSideMark, starts, [&](std::size_t i) {
-        if (g.isOnEdge(i))
-            gaps.add(i);
-        return false;
+    // The gaps are the border's open pixels that join a start or a finish
+    // pixel by any steps: those of the runs whose sets, joined by sides and
+    // corners, hold one. Runs on the border are noted as they are numbered.
+    const OpenBits open(g);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> border; // (cell, run)
+    const auto last = std::size_t(g.height()) - 1;
+    const auto lastX = std::size_t(g.width()) - 1;
+    const RunSets sets = joinRuns(g, open, true, [&](std::size_t begin, std::size_t end, std::uint32_t number) {
+        const auto [x, y] = g.point(begin);
+        if (y == 0 || std::size_t(y) == last) {
+            for (std::size_t i = begin; i < end; ++i)
+                border.emplace_back(std::uint32_t(i), number);
+            return;
+        }
+        if (x == 0)
+            border.emplace_back(std::uint32_t(begin), number);
+        if (std::size_t(g.point(end - 1).first) == lastX && (x != 0 || end - begin > 1))
+            border.emplace_back(std::uint32_t(end - 1), number);
     });
-    // Where the finish's side is the start's, its gaps are counted already.
-    flood(
-        g, finishSideMark, finishes,
-        [&](std::size_t i) {
-            if (g.isOnEdge(i))
-                gaps.add(i);
-            return false;
-        },
-        startSideMark);
+    FirstCells gaps;
+    for (const auto& [i, run] : border)
+        if ((sets.holds[sets.joins.top(run)] & (holdsStart | holdsFinish)) != 0)
+            gaps.add(i);
     facts.borderGaps = gaps.places(g);
 }
 

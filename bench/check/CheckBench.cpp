@@ -1,7 +1,7 @@
 // Run: build/bin/bench_check. The whole analysis (checkMaze, as the checker
-// runs it) on three 4096 x 4096 pictures: a clean maze of 5-pixel corridors
-// and 3-pixel walls, black-and-white noise, and a random colour at every
-// pixel. Each reports ns per pixel and, after the clean maze has run, its
+// runs it) on four 4096 x 4096 pictures: a clean maze of 5-pixel corridors
+// and 3-pixel walls, black-and-white noise keyed two ways, and a random
+// colour at every pixel. Each reports ns per pixel and, after the clean maze has run, its
 // time against the clean maze's ("vs_clean").
 #include "check/MazeCheck.h"
 
@@ -86,6 +86,21 @@ Picture noise()
     return p;
 }
 
+// The same noise with a green start pixel and a red finish pixel at every
+// 8192 or so: every search runs, over the whole picture.
+Picture noiseWithStartsAndFinishes()
+{
+    Picture p = noise();
+    std::mt19937 rng(3);
+    for (int k = 0; k < 2048; ++k) {
+        p.setPixel(std::int32_t(rng() % side), std::int32_t(rng() % side), clLime);
+        p.setPixel(std::int32_t(rng() % side), std::int32_t(rng() % side), clRed);
+    }
+    p.setPixel(1, 0, clLime);
+    p.setPixel(2, 0, clRed);
+    return p;
+}
+
 Picture randomColours()
 {
     Picture p = Picture::bitmap(side, side, clBlack);
@@ -122,6 +137,7 @@ void run(benchmark::State& state, Picture (*make)(), bool clean)
 
 void BM_CleanMaze(benchmark::State& state) { run(state, cleanMaze, true); }
 void BM_BlackAndWhiteNoise(benchmark::State& state) { run(state, noise, false); }
+void BM_NoiseWithStartsAndFinishes(benchmark::State& state) { run(state, noiseWithStartsAndFinishes, false); }
 void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false); }
 
 } // namespace
@@ -129,6 +145,7 @@ void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false
 // In this order, so the clean maze's time is there for the others' ratio.
 BENCHMARK(BM_CleanMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlackAndWhiteNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NoiseWithStartsAndFinishes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RandomColours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -588,6 +588,8 @@ struct Plain {
     std::optional<std::int32_t> gap;
     bool reachableWithoutCorners = false;
     std::int64_t cornerLeaks = 0;
+    bool outsideBypass = false;
+    std::vector<check::Point> borderGaps; // in reading order
 };
 
 // Corner squeezes the slow way: every diagonal step between two wall pixels
@@ -642,6 +644,58 @@ void plainCorners(const Picture& p, const KeyColors& k, Plain& r)
                 const auto round = distances({{x, y}}, false)[std::size_t((y + 1) * w + x + dx)];
                 r.cornerLeaks += round < 0 || round > 8 ? 1 : 0;
             }
+}
+
+// The way round the outside the slow way: the start and the finish each join
+// an open border pixel by any steps, and the border's open pixels that join
+// a start or a finish pixel are the gaps.
+void plainOutside(const Picture& p, const KeyColors& k, Plain& r)
+{
+    const std::int32_t w = p.width();
+    const std::int32_t h = p.height();
+    const auto open = [&](std::int32_t x, std::int32_t y) {
+        return x >= 0 && y >= 0 && x < w && y < h && p.pixel(x, y) != k.wall;
+    };
+    const auto border = [&](std::int32_t x, std::int32_t y) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; };
+    // The pixels joined to those that `seed` picks.
+    const auto joined = [&](const auto& seed) {
+        std::vector<char> in(std::size_t(w * h), 0);
+        std::vector<check::Point> todo;
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x)
+                if (open(x, y) && seed(x, y)) {
+                    in[std::size_t(y * w + x)] = 1;
+                    todo.emplace_back(x, y);
+                }
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx)
+                    if (open(x + dx, y + dy) && !in[std::size_t((y + dy) * w + x + dx)]) {
+                        in[std::size_t((y + dy) * w + x + dx)] = 1;
+                        todo.emplace_back(x + dx, y + dy);
+                    }
+        }
+        return in;
+    };
+    const auto outside = joined(border);
+    const auto keyed = joined([&](std::int32_t x, std::int32_t y) {
+        return p.pixel(x, y) == k.start || p.pixel(x, y) == k.finish;
+    });
+    bool start = false;
+    bool finish = false;
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            if (outside[std::size_t(y * w + x)]) {
+                start = start || p.pixel(x, y) == k.start;
+                finish = finish || p.pixel(x, y) == k.finish;
+            }
+    r.outsideBypass = start && finish;
+    for (std::int32_t y = 0; r.outsideBypass && y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            if (border(x, y) && keyed[std::size_t(y * w + x)])
+                r.borderGaps.emplace_back(x, y);
 }
 
 Plain plainCheck(const Picture& p, const KeyColors& k)
@@ -745,16 +799,17 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     EXPECT_GT(onlyThroughCorners, 0);
 }
 
-// The corner searches read the picture 64 pixels a word: rows as wide as a
-// word and either side of it, where runs and squeezes cross from one word
-// to the next, against the slow way. Starts are scarce in some, so that
-// squeezes are met that the pointer cannot reach.
-TEST(MazeAnalysis, CornerSqueezesAgreeAcrossWordBoundaries)
+// The corner and border searches read the picture 64 pixels a word: rows as
+// wide as a word and either side of it, where runs and squeezes cross from
+// one word to the next, against the slow way. Starts are scarce in some, so
+// that squeezes are met that the pointer cannot reach.
+TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
 {
     Random next(777);
     std::int64_t corners = 0;
+    int bypasses = 0;
     for (const std::int32_t w : {63, 64, 65, 127, 128, 129, 200}) {
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 8; ++round) {
             const std::int32_t h = 2 + std::int32_t(next(10));
             Picture maze = Picture::bitmap(w, h, clWhite);
             const std::uint32_t wallShare = 3 + next(4);
@@ -772,13 +827,20 @@ TEST(MazeAnalysis, CornerSqueezesAgreeAcrossWordBoundaries)
             const check::MazeFacts f = check::checkMaze(maze, keys);
             Plain plain;
             plainCorners(maze, keys, plain);
+            plainOutside(maze, keys, plain);
             SCOPED_TRACE("width " + std::to_string(w) + ", round " + std::to_string(round));
             EXPECT_EQ(f.reachableWithoutCorners, f.reachable && plain.reachableWithoutCorners);
             EXPECT_EQ(f.cornerLeaks.count, plain.cornerLeaks);
+            EXPECT_EQ(f.outsideBypass, plain.outsideBypass);
+            EXPECT_EQ(f.borderGaps.count, std::int64_t(plain.borderGaps.size()));
+            plain.borderGaps.resize(std::min(plain.borderGaps.size(), check::Places::kept));
+            EXPECT_EQ(f.borderGaps.first, plain.borderGaps);
             corners += plain.cornerLeaks;
+            bypasses += plain.outsideBypass ? 1 : 0;
         }
     }
     EXPECT_GT(corners, 0);
+    EXPECT_GT(bypasses, 0);
 }
 
 // "Close" is within 48 in every channel: 48 off is near, 49 off is not,
