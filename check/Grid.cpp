@@ -4,13 +4,18 @@ namespace check {
 
 void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
 {
-    // Pictures hold few colours in long runs, so the class of the last
-    // colour seen is kept rather than compared again.
-    std::uint32_t lastWord = 0;
-    std::uint8_t lastCell = 0;
-    std::uint8_t lastNear = 0;
-    TColor lastColor = clInvalid;
-    bool haveLast = false;
+    // Pictures hold few colours, mostly in long runs, so the classes of the
+    // last two colours seen are kept rather than worked out again: two, as
+    // a maze's floor and wall alternate at every edge (and in noise at
+    // nearly every pixel).
+    struct Seen {
+        std::uint32_t word;
+        std::uint8_t cell;
+        std::uint8_t near;
+    };
+    std::array<Seen, 2> seen{};
+    std::array<bool, 2> filled{};
+    std::size_t older = 0;
     // Whether the near-start and near-finish pixels are all of one colour.
     TColor firstNearStart = clInvalid;
     TColor firstNearFinish = clInvalid;
@@ -26,34 +31,39 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
         std::uint8_t* out = cells_.data() + index(0, y);
         for (std::int32_t x = 0; x < width_; ++x) {
             const std::uint32_t word = row[x];
-            if (!haveLast || word != lastWord) {
+            std::size_t at = filled[1] && seen[1].word == word ? 1 : 0;
+            if (!filled[at] || seen[at].word != word) {
+                at = older;
+                older ^= 1;
                 const TColor c = Picture::fromStored(word);
-                lastCell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
-                                        | (c == keys.finish ? finishBit : 0));
-                lastNear = 0;
-                if (lastCell == 0)
-                    lastNear = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0)
-                                            | (near(c, keys.start) ? nearStartBit : 0)
-                                            | (near(c, keys.finish) ? nearFinishBit : 0));
-                lastWord = word;
-                lastColor = c;
-                haveLast = true;
+                Seen& slot = seen[at];
+                slot.word = word;
+                slot.cell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
+                                         | (c == keys.finish ? finishBit : 0));
+                slot.near = 0;
+                if (slot.cell == 0)
+                    slot.near = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0)
+                                             | (near(c, keys.start) ? nearStartBit : 0)
+                                             | (near(c, keys.finish) ? nearFinishBit : 0));
+                filled[at] = true;
             }
-            out[x] = lastCell;
-            ++cellCount[lastCell];
-            if (lastNear != 0) {
-                if (lastNear & nearWallBit)
+            const Seen& hit = seen[at];
+            out[x] = hit.cell;
+            ++cellCount[hit.cell];
+            if (hit.near != 0) {
+                const TColor color = Picture::fromStored(word);
+                if (hit.near & nearWallBit)
                     facts.nearWall.add({x, y});
-                if (lastNear & nearStartBit) {
+                if (hit.near & nearStartBit) {
                     if (facts.nearStart.empty())
-                        firstNearStart = lastColor;
-                    mixedNearStart |= lastColor != firstNearStart;
+                        firstNearStart = color;
+                    mixedNearStart |= color != firstNearStart;
                     facts.nearStart.add({x, y});
                 }
-                if (lastNear & nearFinishBit) {
+                if (hit.near & nearFinishBit) {
                     if (facts.nearFinish.empty())
-                        firstNearFinish = lastColor;
-                    mixedNearFinish |= lastColor != firstNearFinish;
+                        firstNearFinish = color;
+                    mixedNearFinish |= color != firstNearFinish;
                     facts.nearFinish.add({x, y});
                 }
             }
