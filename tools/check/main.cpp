@@ -51,9 +51,7 @@ struct Options {
     std::vector<std::string> files;
 };
 
-struct UsageError {
-    std::string message;
-};
+using tools::UsageError;
 
 std::string checkedFileName(std::string_view name)
 {
@@ -234,17 +232,10 @@ int main(int argc, char** argv)
 {
     tools::useUnicodeStandardError();
     tools::StandardOutput out;
-    Options options;
-    try {
-        options = parse(tools::commandLine(argc, argv));
-    } catch (const tools::InvalidArgument& e) {
-        std::cerr << program << ": word " << e.index << " of the command line is not valid Unicode\n" << usage;
+    const std::optional<Options> parsed = tools::parseCommandLine(program, argc, argv, parse);
+    if (!parsed)
         return statusUsage;
-    } catch (const UsageError& e) {
-        // One line and where to look, not the whole help.
-        std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";
-        return statusUsage;
-    }
+    const Options& options = *parsed;
     if (options.help) {
         out.put(usage);
         return tools::statusAfterFlush(out, program, statusClean);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -23,5 +26,30 @@ std::vector<std::string> commandLine(int argc, char** argv);
 // its code page; to a file or a pipe it stays UTF-8 bytes. Elsewhere
 // nothing changes. Call first thing in main.
 void useUnicodeStandardError();
+
+// A command line the program cannot take, said in one line.
+struct UsageError {
+    std::string message;
+};
+
+// The options `parse` makes of the command line's words (the program's own
+// name first), or, when it throws UsageError or a word is not valid
+// Unicode, nothing, once standard error has said why in one line and where
+// to look ("try 'PROGRAM --help'"), not the whole help.
+template <typename Parse>
+auto parseCommandLine(std::string_view program, int argc, char** argv, Parse&& parse)
+    -> std::optional<decltype(parse(std::vector<std::string>{}))>
+{
+    std::string message;
+    try {
+        return parse(commandLine(argc, argv));
+    } catch (const InvalidArgument& e) {
+        message = "word " + std::to_string(e.index) + " of the command line is not valid Unicode";
+    } catch (const UsageError& e) {
+        message = e.message;
+    }
+    std::cerr << program << ": " << message << "\n" << "try '" << program << " --help'\n";
+    return std::nullopt;
+}
 
 } // namespace tools

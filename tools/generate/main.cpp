@@ -49,9 +49,7 @@ constexpr std::string_view usage =
     "Exit status: 0 written, 2 the maze or standard output could not be\n"
     "written, 64 usage error (an unknown option, a value out of bounds).\n";
 
-struct UsageError {
-    std::string message;
-};
+using tools::UsageError;
 
 struct Options {
     generate::Params params;
@@ -257,23 +255,16 @@ int main(int argc, char** argv)
 {
     tools::useUnicodeStandardError();
     tools::StandardOutput out;
-    Options options;
-    try {
-        // The words as UTF-8, on Windows too, where argv loses letters.
-        std::vector<std::string> words = tools::commandLine(argc, argv);
-        std::vector<char*> pointers;
-        for (std::string& w : words)
-            pointers.push_back(w.data());
-        options = parse(int(pointers.size()), pointers.data());
-    } catch (const tools::InvalidArgument& e) {
-        std::cerr << program << ": word " << e.index << " of the command line is not valid Unicode\n"
-                  << "try '" << program << " --help'\n";
+    const std::optional<Options> parsed =
+        tools::parseCommandLine(program, argc, argv, [](std::vector<std::string> words) {
+            std::vector<char*> pointers;
+            for (std::string& w : words)
+                pointers.push_back(w.data());
+            return parse(int(pointers.size()), pointers.data());
+        });
+    if (!parsed)
         return statusUsage;
-    } catch (const UsageError& e) {
-        // One line and where to look, as the checker says it.
-        std::cerr << program << ": " << e.message << "\n" << "try '" << program << " --help'\n";
-        return statusUsage;
-    }
+    const Options& options = *parsed;
     if (options.help) {
         out.put(usage);
         return tools::statusAfterFlush(out, program, statusWritten);
