@@ -58,14 +58,20 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
     // The length reported is the shortest route's; the route drawn is
     // another, one a player would take.
     shortestRoute(grid, false, facts);
-    cornerSqueezes(grid, facts);
+    {
+        // The way round the outside uses what the corner search learnt of
+        // how pixels join, and then it is let go before the route's searches
+        // take their own tables.
+        Connections connections;
+        cornerSqueezes(grid, facts, connections);
+        outsideReach(grid, facts, connections);
+    }
     if (facts.reachable) {
         const LargeArray<std::uint16_t> d = distances.get();
         facts.narrowestGap = widestRoute(grid, d);
         if (wantRoute)
             drawnRoute(grid, d, facts);
     }
-    outsideReach(grid, facts);
     return facts;
 }
 

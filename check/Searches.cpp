@@ -395,6 +395,31 @@ RunSets joinRuns(const Grid& g, const OpenBits& open, bool corners, OnRun&& onRu
 
 } // namespace
 
+// The open pixels' run numbers, their regions (joined by steps that are no
+// corner squeeze), and unless every region holds a start, the regions joined
+// through squeezes, which are the sets that any step joins.
+struct Connections::Tables {
+    LargeArray<std::uint32_t> runOf;
+    RunSets regions;
+    std::optional<Joins> reach;
+
+    // Bits of `regions.holds` at the top of a set of `reach`.
+    static constexpr std::uint8_t reachesStart = 1;
+    static constexpr std::uint8_t reachesKey = 8;
+
+    bool everyRegionStarts() const { return !reach.has_value(); }
+    // Whether open pixel i joins a start or a finish pixel by any steps.
+    bool joinsKey(std::size_t i) const
+    {
+        return everyRegionStarts()
+               || (regions.holds[reach->top(regions.joins.top(runOf[i]))] & reachesKey) != 0;
+    }
+};
+
+Connections::Connections() = default;
+Connections::~Connections() = default;
+void Connections::clear() { tables_.reset(); }
+
 // Start pixels beside finish pixels.
 void startTouchingFinish(const Grid& g, MazeFacts& facts)
 {
@@ -481,8 +506,9 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
 // open pixels, each run joined to the runs it touches in the row above; the
 // labels take four bytes a pixel, and only in a maze that has a squeeze
 // somewhere.
-void cornerSqueezes(const Grid& g, MazeFacts& facts)
+void cornerSqueezes(const Grid& g, MazeFacts& facts, Connections& found)
 {
+    found.clear();
     if (!g.hasFreeStart() || !g.hasCornerSqueeze()) {
         facts.reachableWithoutCorners = facts.reachable;
         return;
@@ -492,9 +518,12 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     RunSets regions = joinRuns(g, open, false, [&](std::size_t begin, std::size_t end, std::uint32_t number) {
         std::fill(runOf.data() + begin, runOf.data() + end, number);
     });
-    const std::uint32_t count = regions.count;
-    const Joins& region = regions.joins;
-    LargeArray<std::uint8_t>& holds = regions.holds;
+    found.tables_ = std::make_unique<Connections::Tables>(
+        Connections::Tables{std::move(runOf), std::move(regions), std::nullopt});
+    Connections::Tables& t = *found.tables_;
+    const std::uint32_t count = t.regions.count;
+    const Joins& region = t.regions.joins;
+    LargeArray<std::uint8_t>& holds = t.regions.holds;
     for (std::uint32_t r = 0; r < count; ++r)
         if (region.top(r) == r && (holds[r] & (holdsStart | holdsFinish)) == (holdsStart | holdsFinish))
             facts.reachableWithoutCorners = true;
@@ -505,27 +534,33 @@ void cornerSqueezes(const Grid& g, MazeFacts& facts)
     bool everyRegionStarts = true;
     for (std::uint32_t r = 0; r < count && everyRegionStarts; ++r)
         everyRegionStarts = region.top(r) != r || (holds[r] & holdsStart) != 0;
-    constexpr std::uint8_t reachedBit = 1;
-    std::optional<Joins> reach;
     if (!everyRegionStarts) {
-        reach.emplace(count);
+        Joins& reach = t.reach.emplace(count);
         open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
-            reach->join(region.top(runOf[from]), region.top(runOf[to]));
+            reach.join(region.top(t.runOf[from]), region.top(t.runOf[to]));
         });
-        reach->settle();
-        for (std::uint32_t r = 0; r < count; ++r)
-            if (region.top(r) == r && (holds[r] & holdsStart) != 0)
-                holds[reach->top(r)] |= reachedBit;
+        reach.settle();
+        for (std::uint32_t r = 0; r < count; ++r) {
+            if (region.top(r) != r)
+                continue;
+            std::uint8_t& top = holds[reach.top(r)];
+            if (holds[r] & holdsStart)
+                top |= Connections::Tables::reachesStart;
+            if (holds[r] & (holdsStart | holdsFinish))
+                top |= Connections::Tables::reachesKey;
+        }
     }
-    const auto reached = [&](std::uint32_t r) { return everyRegionStarts || (holds[reach->top(r)] & reachedBit) != 0; };
+    const auto reached = [&](std::uint32_t r) {
+        return everyRegionStarts || (holds[t.reach->top(r)] & Connections::Tables::reachesStart) != 0;
+    };
 
     // Each squeeze once, from its upper pixel.
     FirstCells leaks;
     open.forEachSqueeze(g, [&](std::size_t from, std::size_t to) {
-        const std::uint32_t a = region.top(runOf[from]);
+        const std::uint32_t a = region.top(t.runOf[from]);
         if (!reached(a))
             return;
-        if (a != region.top(runOf[to]) || !hasShortWayRound(open, from, to))
+        if (a != region.top(t.runOf[to]) || !hasShortWayRound(open, from, to))
             leaks.add(from);
     });
     facts.cornerLeaks = leaks.places(g);
@@ -646,7 +681,7 @@ void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& d, MazeFacts& fa
 // floor pixel on the picture's edge, since the pointer may leave the picture
 // there and come back anywhere else along it. When both do, the gaps in the
 // border they go through.
-void outsideReach(Grid& g, MazeFacts& facts)
+void outsideReach(Grid& g, MazeFacts& facts, const Connections& found)
 {
     // Without a start and a finish to stand on there is no way round, and a
     // flood from the edge would cover the whole picture to find that out.
@@ -674,8 +709,29 @@ void outsideReach(Grid& g, MazeFacts& facts)
         return;
 
     // The gaps are the border's open pixels that join a start or a finish
-    // pixel by any steps: those of the runs whose sets, joined by sides and
-    // corners, hold one. Runs on the border are noted as they are numbered.
+    // pixel by any steps. The search for corner squeezes knows which do when
+    // it ran; otherwise the runs of open pixels are joined by sides and
+    // corners here, and those on the border noted as they are numbered.
+    FirstCells gaps;
+    if (const Connections::Tables* known = found.tables_.get()) {
+        const auto gapIf = [&](std::int32_t x, std::int32_t y) {
+            const std::size_t i = g.index(x, y);
+            if (!g.isBlocked(i) && known->joinsKey(i))
+                gaps.add(i);
+        };
+        for (std::int32_t x = 0; x < g.width(); ++x) {
+            gapIf(x, 0);
+            if (g.height() > 1)
+                gapIf(x, g.height() - 1);
+        }
+        for (std::int32_t y = 1; y + 1 < g.height(); ++y) {
+            gapIf(0, y);
+            if (g.width() > 1)
+                gapIf(g.width() - 1, y);
+        }
+        facts.borderGaps = gaps.places(g);
+        return;
+    }
     const OpenBits open(g);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> border; // (cell, run)
     const auto last = std::size_t(g.height()) - 1;
@@ -692,7 +748,6 @@ void outsideReach(Grid& g, MazeFacts& facts)
         if (std::size_t(g.point(end - 1).first) == lastX && (x != 0 || end - begin > 1))
             border.emplace_back(std::uint32_t(end - 1), number);
     });
-    FirstCells gaps;
     for (const auto& [i, run] : border)
         if ((sets.holds[sets.joins.top(run)] & (holdsStart | holdsFinish)) != 0)
             gaps.add(i);

@@ -4,6 +4,7 @@
 #include "MazeCheck.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The searches over the grid, in the order the check runs them. The shortest
@@ -21,9 +22,28 @@ void startTouchingFinish(const Grid& g, MazeFacts& facts);
 // there is one, its length, and with `wantRoute` its pixels.
 void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts);
 
+// How the open pixels join by any step, as the search for corner squeezes
+// found it, for the search round the outside to use again; its tables take
+// some 5 bytes a pixel until cleared.
+class Connections {
+public:
+    Connections();
+    ~Connections();
+    Connections(const Connections&) = delete;
+    Connections& operator=(const Connections&) = delete;
+    void clear();
+
+private:
+    friend void cornerSqueezes(const Grid& g, MazeFacts& facts, Connections& found);
+    friend void outsideReach(Grid& g, MazeFacts& facts, const Connections& found);
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+};
+
 // Corner squeezes the pointer can reach from the start, and whether the
-// finish can be reached without one. Reads the grid's cells, not its marks.
-void cornerSqueezes(const Grid& g, MazeFacts& facts);
+// finish can be reached without one; keeps in `found` what it learnt of how
+// pixels join. Reads the grid's cells, not its marks.
+void cornerSqueezes(const Grid& g, MazeFacts& facts, Connections& found);
 
 // The widest route's narrowest gap, from the distances to the nearest wall;
 // empty when there is no route or no wall at all.
@@ -36,7 +56,8 @@ std::optional<std::int32_t> widestRoute(Grid& g, const LargeArray<std::uint16_t>
 void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& wallDistances, MazeFacts& facts);
 
 // Whether the start and the finish both connect to the outside of the
-// picture, and through which gaps of its border.
-void outsideReach(Grid& g, MazeFacts& facts);
+// picture, and through which gaps of its border; with what the search for
+// corner squeezes found, when it ran.
+void outsideReach(Grid& g, MazeFacts& facts, const Connections& found);
 
 } // namespace check
