@@ -801,16 +801,17 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
 
 // The corner and border searches read the picture 64 pixels a word: rows as
 // wide as a word and either side of it, where runs and squeezes cross from
-// one word to the next, against the slow way. Starts are scarce in some, so
-// that squeezes are met that the pointer cannot reach.
+// one word to the next, against the slow way; and rows of one and two
+// pixels, all border. Starts are scarce in some, so that squeezes are met
+// that the pointer cannot reach.
 TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
 {
     Random next(777);
     std::int64_t corners = 0;
     int bypasses = 0;
-    for (const std::int32_t w : {63, 64, 65, 127, 128, 129, 200}) {
+    for (const std::int32_t w : {1, 2, 63, 64, 65, 127, 128, 129, 200}) {
         for (int round = 0; round < 8; ++round) {
-            const std::int32_t h = 2 + std::int32_t(next(10));
+            const std::int32_t h = 2 + std::int32_t(next(w <= 2 ? 40 : 10));
             Picture maze = Picture::bitmap(w, h, clWhite);
             const std::uint32_t wallShare = 3 + next(4);
             const std::uint32_t startShare = round % 2 == 0 ? 100 : 2;
@@ -820,7 +821,7 @@ TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
                     maze.setPixel(x, y,
                                   r < wallShare * 100 ? clBlack
                                   : r >= 1000 - startShare ? clLime
-                                  : r >= 990 - startShare ? clRed
+                                  : r >= 970 - startShare ? clRed
                                                           : clWhite);
                 }
             const KeyColors keys{clBlack, clLime, clRed, false};
