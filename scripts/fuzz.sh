@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the picture decoder for a bounded time and fails on any finding.
+# Fuzzes the picture decoder for a bounded time, then the checker's searches
+# against the slow way for a quarter of that, and fails on any finding.
 #   scripts/fuzz.sh [SECONDS]   (default 120; 0 skips)
 # Builds with clang in build-fuzz and starts from the minimised corpus kept in
 # fuzz/corpus, with the seeds of fuzz/make_seeds.py (every header, depth and
@@ -26,7 +27,7 @@ in_root cmake --build --preset fuzz -j "${TRULIMEK_JOBS:-$(nproc)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus" "$work/findings"
+mkdir "$work/corpus"
 cp "$root"/fuzz/corpus/* "$work/corpus/"
 python3 "$root/fuzz/make_seeds.py" "$work/seeds"
 cp "$work"/seeds/* "$work/corpus/"
@@ -43,23 +44,36 @@ else
 fi
 find "${seeds[@]}" -name '*.bmp' -exec cp --backup=numbered {} "$work/corpus/" \;
 
-status=0
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/bin/fuzz_decode" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || status=$?
+# Runs one fuzz target for a time over a corpus folder; on a finding prints
+# the end of its log and each finding as hex, and fails.
+#   fuzz_target TARGET SECONDS MAX_LEN CORPUS WHAT
+fuzz_target() {
+    local target="$1" secs="$2" max_len="$3" corpus="$4" what="$5"
+    local log="$work/$target.log" findings="$work/$target-findings"
+    mkdir -p "$findings"
+    local status=0
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$build/bin/$target" -max_total_time="$secs" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
+    local executions
+    executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+    echo "fuzz: $what, ${executions:-?} executions in $secs s, corpus of $(find "$corpus" -type f | wc -l) inputs"
+    if [ "$status" -ne 0 ] || [ -n "$(ls -A "$findings")" ]; then
+        tail -n 60 "$log"
+        for f in "$findings"/*; do
+            [ -f "$f" ] || continue
+            echo "finding $(basename "$f") ($(stat -c %s "$f") bytes):"
+            od -An -tx1 -v "$f" | head -n 200
+        done
+        echo "fuzz: $what FAILED (exit $status)"
+        exit 1
+    fi
+}
 
-executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
-echo "fuzz: ${executions:-?} executions in $seconds s, corpus of $(find "$work/corpus" -type f | wc -l) inputs"
-if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
-    tail -n 60 "$work/log"
-    for f in "$work/findings"/*; do
-        [ -f "$f" ] || continue
-        echo "finding $(basename "$f") ($(stat -c %s "$f") bytes):"
-        od -An -tx1 -v "$f" | head -n 200
-    done
-    echo "fuzz: FAILED (exit $status)"
-    exit 1
-fi
+fuzz_target fuzz_decode "$seconds" 65536 "$work/corpus" "the decoder"
+# Then the checker's searches, on small pictures drawn from nothing.
+mkdir "$work/check-corpus"
+fuzz_target fuzz_check $(((seconds + 3) / 4)) 300 "$work/check-corpus" "the checker"
 
 if [ "${TRULIMEK_FUZZ_KEEP:-0}" = 1 ]; then
     # Only what the fuzzer made (named by their hash), never a seed, and of
