@@ -6,11 +6,11 @@
 #include "Report.h"
 #include "Route.h"
 #include "Warnings.h"
+#include "game/loader/PictureLoader.h"
 #include "game/platform/Platform.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <new>
 #include <span>
 #include <sstream>
@@ -89,13 +89,7 @@ std::string_view otherPictureKind(const std::string& name, std::span<const std::
     if (got >= 2 && head[0] == 'B' && head[1] == 'M')
         return {};
     // Unreadable or of no kind known by its bytes: by the name.
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t slash = name.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && slash > dot))
-        return {};
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string extension = pictureExtensionLowerCase(name);
     if (extension == "png")
         return "PNG";
     if (extension == "jpg" || extension == "jpeg")
@@ -104,10 +98,6 @@ std::string_view otherPictureKind(const std::string& name, std::span<const std::
         return "GIF";
     return {};
 }
-
-namespace {
-
-} // namespace
 
 Verdict gameRefuses(const std::string& name, const std::string& message, std::span<const std::uint8_t> firstBytes)
 {

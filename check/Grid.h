@@ -73,18 +73,12 @@ public:
     // A start pixel the pointer can stand on (with the start colour equal to
     // the wall colour, every start pixel is wall).
     bool isFreeStart(std::size_t i) const { return (cells_[i] & (startBit | blockedBits)) == startBit; }
-    bool isFreeFinish(std::size_t i) const { return (cells_[i] & (finishBit | blockedBits)) == finishBit; }
     // Open and not reached by any search yet.
     bool isUnreached(std::size_t i) const { return (cells_[i] & (blockedBits | markMask)) == 0; }
     // Whether any start (finish) pixel is open: without one, no search from
     // it or to it can find anything.
     bool hasFreeStart() const { return freeStarts_ != 0; }
     bool hasFreeFinish() const { return freeFinishes_ != 0; }
-    bool isOnEdge(std::size_t i) const
-    {
-        const auto [x, y] = point(i);
-        return x == 0 || y == 0 || x == width_ - 1 || y == height_ - 1;
-    }
 
     // Diagonal step k from i passes between two wall pixels that touch only
     // at their corners: the game's sweep of it reads neither.

@@ -57,7 +57,7 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
     // The searches in this order, as Searches.h says why.
     // The length reported is the shortest route's; the route drawn is
     // another, one a player would take.
-    shortestRoute(grid, false, facts);
+    shortestRoute(grid, facts);
     {
         // The way round the outside uses what the corner search learnt of
         // how pixels join, and then it is let go before the route's searches

@@ -121,9 +121,9 @@ public:
             put(i, std::uint64_t(!g.isBlocked(i)));
     }
 
-    // The n (at most 32) cells from cell i on, bit 0 cell i; i may lie up to
-    // the margin before or after the grid.
-    std::uint32_t run(std::ptrdiff_t i, int n) const
+    // The 64 cells from cell i on, bit 0 cell i; i may lie up to the margin
+    // before or after the grid.
+    std::uint64_t word(std::ptrdiff_t i) const
     {
         const std::size_t b = std::size_t(i + std::ptrdiff_t(margin_));
         const std::uint64_t* words = bits_.data();
@@ -131,7 +131,12 @@ public:
         std::uint64_t w = words[b / 64] >> shift;
         if (shift != 0)
             w |= words[b / 64 + 1] << (64 - shift);
-        return std::uint32_t(w) & std::uint32_t((std::uint64_t(1) << n) - 1);
+        return w;
+    }
+    // The first n (at most 32) of those.
+    std::uint32_t run(std::ptrdiff_t i, int n) const
+    {
+        return std::uint32_t(word(i)) & std::uint32_t((std::uint64_t(1) << n) - 1);
     }
     // The `side` cells of the row through cell i, from dx cells left of it
     // and dy rows down (dx and dy at most shortWayRound either way).
@@ -139,18 +144,6 @@ public:
     {
         return run(std::ptrdiff_t(i) + std::ptrdiff_t(dy) * std::ptrdiff_t(stride_) + dx, side);
     }
-    // The 64 cells from cell i on, bit 0 cell i.
-    std::uint64_t word(std::size_t i) const
-    {
-        const std::size_t b = i + margin_;
-        const std::uint64_t* words = bits_.data();
-        const unsigned shift = b % 64;
-        std::uint64_t w = words[b / 64] >> shift;
-        if (shift != 0)
-            w |= words[b / 64 + 1] << (64 - shift);
-        return w;
-    }
-
     // Calls f(x0, w) for each word of the n cells from cell first on, x0 the
     // first cell's place among them, the cells past the n-th cleared.
     template <typename F>
@@ -439,10 +432,9 @@ void startTouchingFinish(const Grid& g, MazeFacts& facts)
 }
 
 // Breadth-first search from every start pixel to the nearest finish pixel.
-// Each reached cell keeps the direction it was reached from, which is all
-// the route needs to be traced back, and which spares looking again at the
-// neighbours its predecessor has looked at.
-void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
+// Each reached cell keeps the direction it was reached from, which spares
+// looking again at the neighbours its predecessor has looked at.
+void shortestRoute(Grid& g, MazeFacts& facts)
 {
     // With nowhere to start or to finish, a flood from every start pixel
     // (in noise, every floor pixel) would find nothing.
@@ -455,7 +447,6 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
         frontier.push_back(std::uint32_t(i));
     });
     std::int64_t steps = 0;
-    std::size_t reached = 0;
     bool found = false;
     while (!frontier.empty() && !found) {
         ++steps;
@@ -468,10 +459,7 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
                 if (!g.isUnreached(n))
                     continue;
                 g.setMark(n, std::uint8_t(k + 1));
-                if (g.isFinish(n)) {
-                    reached = n;
-                    found = true;
-                }
+                found = g.isFinish(n);
                 next.push_back(std::uint32_t(n));
             }
             if (found)
@@ -483,16 +471,6 @@ void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts)
         return;
     facts.reachable = true;
     facts.routeLength = steps;
-    if (!wantRoute)
-        return;
-    for (std::size_t i = reached;;) {
-        facts.route.push_back(g.point(i));
-        const std::uint8_t m = g.mark(i);
-        if (m == seedMark)
-            break;
-        i = g.cameFrom(i, m - 1);
-    }
-    std::reverse(facts.route.begin(), facts.route.end());
 }
 
 // Corner squeezes the pointer can reach from the start, and whether the
@@ -667,7 +645,6 @@ void drawnRoute(const Grid& g, const LargeArray<std::uint16_t>& d, MazeFacts& fa
     }
     if (reached == g.size())
         return;
-    facts.route.clear();
     for (std::size_t i = reached;;) {
         facts.route.push_back(g.point(i));
         if (step[i] == noStep)

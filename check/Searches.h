@@ -8,9 +8,8 @@
 #include <optional>
 
 // The searches over the grid, in the order the check runs them. The shortest
-// route needs a grid without marks and reads its route back from them before
-// it returns; the later searches mark with values of their own over whatever
-// the one before left.
+// route needs a grid without marks; the later searches mark with values of
+// their own over whatever the one before left.
 namespace check {
 
 class Grid;
@@ -19,8 +18,8 @@ class Grid;
 void startTouchingFinish(const Grid& g, MazeFacts& facts);
 
 // The shortest route from any start pixel to the nearest finish pixel: whether
-// there is one, its length, and with `wantRoute` its pixels.
-void shortestRoute(Grid& g, bool wantRoute, MazeFacts& facts);
+// there is one, and its length.
+void shortestRoute(Grid& g, MazeFacts& facts);
 
 // How the open pixels join by any step, as the search for corner squeezes
 // found it, for the search round the outside to use again; its tables take

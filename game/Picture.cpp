@@ -42,9 +42,9 @@ Picture Picture::icon(std::int32_t width, std::int32_t height, std::vector<std::
     return p;
 }
 
-Picture Picture::metafile(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> fileBytes)
+Picture Picture::metafile(std::int32_t width, std::int32_t height)
 {
-    Picture p = icon(width, height, std::move(fileBytes));
+    Picture p = icon(width, height, {});
     p.kind_ = Kind::Metafile;
     return p;
 }

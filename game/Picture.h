@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-// The picture a maze is played on: a bitmap held in memory, or an icon or a
-// metafile kept as its file's bytes for the window to draw.
+// The picture a maze is played on: a bitmap held in memory, an icon kept as
+// its file's bytes for the window to draw, or a metafile, of which only the
+// size is kept (no window draws one).
 //
 // A bitmap's pixels are stored top row first, one 32-bit word per pixel with
 // the bytes R, G, B, 0xFF in memory order. That is TColor with an opaque
@@ -45,7 +46,7 @@ public:
     static Picture uninitializedBitmap(std::int32_t width, std::int32_t height);
 
     static Picture icon(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> fileBytes);
-    static Picture metafile(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> fileBytes);
+    static Picture metafile(std::int32_t width, std::int32_t height);
 
     Picture(Picture&&) noexcept = default;
     Picture& operator=(Picture&&) noexcept = default;
@@ -71,7 +72,7 @@ public:
     std::uint32_t* bits() { return static_cast<std::uint32_t*>(pixels_.data()); }
     const std::uint32_t* bits() const { return static_cast<const std::uint32_t*>(pixels_.data()); }
 
-    // The file's bytes of an icon or a metafile; empty for a bitmap.
+    // The file's bytes of an icon; empty for a bitmap and a metafile.
     const std::vector<std::uint8_t>& fileBytes() const { return fileBytes_; }
 
     static constexpr std::uint32_t toStored(TColor c) { return (c & 0xFFFFFF) | 0xFF000000u; }

@@ -1,7 +1,5 @@
 #include "BmpFormats.h"
 
-#include "Bmp24Writer.h"
-
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -165,15 +163,14 @@ void encodeBmp(const Picture& picture, BmpFormat format, const std::vector<TColo
 {
     const std::int32_t width = picture.width();
     const std::int32_t height = picture.height();
-    if (format == BmpFormat::rgb24) {
-        encodeBmp24(picture, put);
-        return;
-    }
-    if (format == BmpFormat::rgb24TopDown) {
+    if (format == BmpFormat::rgb24 || format == BmpFormat::rgb24TopDown) {
+        // A negative height puts the top row first in the file.
+        const bool topDown = format == BmpFormat::rgb24TopDown;
         const std::uint32_t rowBytes = paddedRow(std::uint32_t(width) * 3);
-        putHeaders(put, width, -height, 24, 0, rowBytes * std::uint32_t(height), {});
+        putHeaders(put, width, topDown ? -height : height, 24, 0, rowBytes * std::uint32_t(height), {});
         std::vector<std::uint8_t> row(rowBytes, 0);
-        for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t i = 0; i < height; ++i) {
+            const std::int32_t y = topDown ? i : height - 1 - i;
             const std::uint32_t* px = picture.bits() + std::size_t(y) * std::size_t(width);
             for (std::size_t x = 0; x < std::size_t(width); ++x) {
                 const TColor c = Picture::fromStored(px[x]);

@@ -35,11 +35,7 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# No .NET or web browser engine, which the game needs neither; Wine's fonts
-# where Debian's Wine looks for them.
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-wineserver -w
-cp "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+new_prefix "$WINEPREFIX"
 mkdir "$WINEPREFIX/drive_c/mazes"
 cp "$root/mazes/02-green-and-red.bmp" "$WINEPREFIX/drive_c/mazes/"
 cp "$build/bin/trulimek.exe" "$WINEPREFIX/drive_c/"

@@ -27,14 +27,6 @@ trap cleanup EXIT
 
 export WINEDEBUG=-all
 
-# A fresh prefix: no .NET or web browser engine, which the game needs neither.
-# Wine's own fonts (fonts-wine) go into its fonts folder, where Debian's
-# Wine looks for them: without them it draws every face in DejaVu Sans.
-new_prefix() {
-    WINEPREFIX="$1" WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-    WINEPREFIX="$1" wineserver -w
-    cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/"
-}
 
 # The window's captions are also checked in a Czech locale.
 czech_locale() {

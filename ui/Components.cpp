@@ -18,7 +18,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
 
 // ---- TForm
 
@@ -44,6 +43,19 @@ void place(QWidget& widget, const char* name, Bounds bounds)
 {
     widget.setObjectName(QString::fromUtf8(name));
     widget.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+QColor toQColor(TColor c)
+{
+    return QColor(red(c), green(c), blue(c));
+}
+
+// A panel's or a label's face: its window colour, filled in.
+void fill(QWidget& widget, TColor color)
+{
+    QPalette p = widget.palette();
+    p.setColor(QPalette::Window, toQColor(color));
+    widget.setPalette(p);
 }
 
 } // namespace
@@ -168,19 +180,12 @@ TPanel::TPanel(QWidget& parent, const char* name, Bounds bounds, TAlign align, T
     setProperty(alignProperty, int(align));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(red(color), green(color), blue(color)));
-    setPalette(p);
+    fill(*this, color);
 }
 
 // ---- TLabel
 
 namespace {
-
-QColor toQColor(TColor c)
-{
-    return QColor(red(c), green(c), blue(c));
-}
 
 TColor toTColor(const QColor& c)
 {
@@ -217,9 +222,7 @@ TColor TLabel::color() const
 
 void TLabel::setColor(TColor color)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, toQColor(color));
-    setPalette(p);
+    fill(*this, color);
 }
 
 // ---- TButton

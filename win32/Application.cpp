@@ -7,29 +7,16 @@
 
 TApplication* Application = nullptr;
 
-namespace {
-
-void showGuardFailure()
-{
-    if (Application)
-        Application->showCurrentException();
-}
-
-} // namespace
-
 TApplication::TApplication()
 {
     Application = this;
-    setGuardFailureHandler(&showGuardFailure);
 }
 
 TApplication::~TApplication()
 {
     destroyMainForm();
-    if (Application == this) {
+    if (Application == this)
         Application = nullptr;
-        setGuardFailureHandler(nullptr);
-    }
 }
 
 void TApplication::Initialize()

@@ -97,7 +97,8 @@ bool fits(HDC dc, const Caption& caption)
 // worse than a smaller one.
 std::pair<std::wstring, int> captionFont(const std::vector<Caption>& captions)
 {
-    const std::vector<std::wstring> faces = captionFaces();
+    // The fonts installed do not change while the game runs.
+    static const std::vector<std::wstring> faces = captionFaces();
     if (faces.empty())
         return {L"Tahoma", 11};
     HDC dc = CreateCompatibleDC(nullptr);
@@ -130,17 +131,13 @@ TForm::TForm(const char*, const std::string& caption, Bounds place)
     // letters in every locale; fitCaptions() may choose another.
     ownFont_ = makeFont(captionFont({}).first, 11);
     font_ = ownFont_;
-    client_ = {std::max(place.width, 0), std::max(place.height, 0)};
-    const form::Size shown = shownClientSize();
-    RECT outer{0, 0, shown.width, shown.height};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    if (!CreateWindowExW(exStyle, registeredClass(), platform::toWideForDisplay(caption).c_str(), style, place.left, place.top,
-                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), this))
+    // Made at its place, then sized as any later size is set: on the
+    // screen from the start, too.
+    if (!CreateWindowExW(exStyle, registeredClass(), platform::toWideForDisplay(caption).c_str(), style, place.left,
+                         place.top, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this))
         throw Exception(platform::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    // On the screen from the start, too.
-    applySize();
+    setClientSize(place.width, place.height);
 }
 
 TForm::~TForm()

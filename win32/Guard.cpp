@@ -1,10 +1,6 @@
 #include "Guard.h"
 
-namespace {
-
-void (*failureHandler)() = nullptr;
-
-} // namespace
+#include "Application.h"
 
 bool runGuarded(const std::function<void()>& f)
 {
@@ -12,13 +8,8 @@ bool runGuarded(const std::function<void()>& f)
         f();
         return true;
     } catch (...) {
-        if (failureHandler)
-            failureHandler();
+        if (Application)
+            Application->showCurrentException();
         return false;
     }
-}
-
-void setGuardFailureHandler(void (*handler)())
-{
-    failureHandler = handler;
 }

@@ -1,14 +1,10 @@
 #pragma once
 
 // The guard every window procedure and handler runs in: no exception ever
-// unwinds through a Win32 frame. What a failure shows is the application's
-// business; it says so once, through onFailure.
+// unwinds through a Win32 frame. A failure is shown by the application, once.
 
 #include <functional>
 
-// Runs f; an exception it throws goes to the failure handler (inside its
-// catch block) and is swallowed. Returns whether f ran to its end.
+// Runs f; an exception it throws is shown by the application (inside its
+// catch block) and swallowed. Returns whether f ran to its end.
 bool runGuarded(const std::function<void()>& f);
-
-// What runGuarded calls for an exception; nothing until one is set.
-void setGuardFailureHandler(void (*handler)());

@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::int32_t side = 4096;
 
-// A maze drawn the way mazes/generate.py draws its large one: a depth-first
-// backtracker over 8-pixel cells, start in the first cell, finish in the last.
+// A maze of its own, kept as the yardstick the figures in bench/README.md
+// were measured against: a depth-first backtracker over 8-pixel cells, start
+// in the first cell, finish in the last.
 Picture cleanMaze()
 {
     constexpr std::int32_t wall = 3;

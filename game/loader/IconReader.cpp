@@ -30,10 +30,18 @@ bool isIconImage(std::span<const std::uint8_t> start)
     return in.has(4) && in.u32() == 40;
 }
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
+// An entry's image size and offset, after its sizes, colours, planes and bits.
+struct EntryPlace {
+    std::uint32_t size;
+    std::uint32_t offset;
+};
+
+EntryPlace placeOf(std::span<const std::uint8_t> entry)
 {
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-        | std::uint32_t{b[at + 3]} << 24;
+    ByteReader in(entry);
+    in.skip(8);
+    const std::uint32_t size = in.u32();
+    return {size, in.u32()};
 }
 
 void put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v)
@@ -64,8 +72,7 @@ Picture readIcon(ByteSource& source)
     source.copy(headerSize, directory);
     for (std::size_t i = 0; i < count; ++i) {
         const std::span<const std::uint8_t> entry(directory.data() + i * entrySize, entrySize);
-        const std::uint64_t size = le32(entry, 8);
-        const std::uint64_t offset = le32(entry, 12);
+        const auto [size, offset] = placeOf(entry);
         if (!source.has(offset, size))
             throw EReadError(std::string(messages::streamRead));
         if (!isIconImage(source.view(offset, static_cast<std::size_t>(std::min<std::uint64_t>(size, 8)))))
@@ -76,7 +83,7 @@ Picture readIcon(ByteSource& source)
     // entry, then its bytes. A drawn image is bounded as a picture's pixels
     // are, far below: a larger one is no image an icon can hold.
     const std::span<const std::uint8_t> first(directory.data(), entrySize);
-    const std::uint32_t size = le32(first, 8);
+    const auto [size, offset] = placeOf(first);
     if (size > maxIconImage)
         notValid();
     std::vector<std::uint8_t> kept(headerSize + entrySize + size);
@@ -84,7 +91,7 @@ Picture readIcon(ByteSource& source)
     std::copy(oneImage.begin(), oneImage.end(), kept.begin());
     std::copy(first.begin(), first.end(), kept.begin() + headerSize);
     put32(kept, headerSize + 12, headerSize + entrySize);
-    source.copy(le32(first, 12), std::span<std::uint8_t>(kept).subspan(headerSize + entrySize));
+    source.copy(offset, std::span<std::uint8_t>(kept).subspan(headerSize + entrySize));
 
     // 0 stands for 256, the one size a byte cannot hold. A directory byte
     // sizes an icon at 256 a side at most, well within what a window and a

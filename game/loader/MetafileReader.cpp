@@ -46,7 +46,7 @@ Picture sized(std::int32_t width, std::int32_t height)
 {
     if (!Picture::fits(width, height))
         notValid();
-    return Picture::metafile(width, height, {});
+    return Picture::metafile(width, height);
 }
 
 } // namespace
@@ -106,5 +106,5 @@ Picture readMetafile(ByteSource& source)
     ByteReader in(source.view(0, wmfHeaderSize));
     readWmfHeader(in);
     // A standard metafile states no size; it loads as 0 x 0.
-    return Picture::metafile(0, 0, {});
+    return Picture::metafile(0, 0);
 }

@@ -84,6 +84,11 @@ std::string pictureExtension(std::string_view fileName)
     return std::string(extension);
 }
 
+std::string pictureExtensionLowerCase(std::string_view fileName)
+{
+    return lowerCase(pictureExtension(fileName));
+}
+
 PictureFormat pictureFormatFor(std::string_view fileName)
 {
     const std::string extension = pictureExtension(fileName);

@@ -14,6 +14,8 @@ enum class PictureFormat { Bitmap, Icon, Metafile };
 // The extension of a file name as typed: the part after its last ".", or
 // empty when there is no dot or a "\", "/" or ":" follows it.
 std::string pictureExtension(std::string_view fileName);
+// The same in lower case, to compare with a known one.
+std::string pictureExtensionLowerCase(std::string_view fileName);
 
 // The reader an extension chooses (case ignored: bmp, ico, wmf, emf). Throws
 // EInvalidGraphic "Unknown picture file extension (.%s)" for any other.

@@ -13,10 +13,7 @@ file(RELATIVE_PATH TRULIMEK_STAGE ${CMAKE_BINARY_DIR} ${stage})
 file(RELATIVE_PATH TRULIMEK_MSI_ICON ${CMAKE_BINARY_DIR} ${TRULIMEK_ICON})
 set(TRULIMEK_MSI_VERSION ${PROJECT_VERSION})
 set(TRULIMEK_PUBLISHER "${CPACK_PACKAGE_VENDOR}")
-if(NOT TRULIMEK_PUBLISHER)
-    set(TRULIMEK_PUBLISHER "The Trulimek developers")
-endif()
-# One component per sample, each file named by its own id.
+# The samples, one component, each file named by its own id.
 set(TRULIMEK_MSI_MAZES "")
 file(GLOB samples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/mazes/*.bmp)
 foreach(sample IN LISTS samples)
@@ -31,7 +28,7 @@ if(TRULIMEK_WIXL)
         COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
         COMMAND ${TRULIMEK_WIXL} -a x64 -o ${TRULIMEK_MSI} ${CMAKE_CURRENT_BINARY_DIR}/installer/trulimek.wxs
         COMMAND ${CMAKE_COMMAND} -E echo "${TRULIMEK_MSI}"
-        DEPENDS trulimek trulimek-check
+        DEPENDS trulimek trulimek-check trulimek-generate
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         COMMENT "The MSI installer"
         VERBATIM)

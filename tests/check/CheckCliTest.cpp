@@ -49,15 +49,6 @@ protected:
     fs::path dir_;
 };
 
-std::vector<std::string> folderContents(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Black walls, a lime start on the left, a red finish on the right, a wall
 // between them with a gap at the bottom.
 Picture goodMaze()
@@ -220,10 +211,11 @@ TEST_F(Checker, UsageErrorsEndWith64)
 {
     const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
     const std::string r = (dir_ / "r.bmp").string();
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         std::string line;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{}, "no maze file given"},
         {{"--json"}, "no maze file given"},
         {{"--frobnicate", good}, "unknown option --frobnicate"},
@@ -246,20 +238,12 @@ TEST_F(Checker, UsageErrorsEndWith64)
         {{"--route", "--json", good}, "--route needs a file name, not --json"},
         {{"--decoded", "--route", r, good}, "--decoded needs a file name, not --route"},
     };
-    std::vector<std::pair<std::vector<std::string>, std::string>> more;
 #ifndef _WIN32
     // Standard output under its other names is refused as '-' is.
     for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/../dev/stdout"})
-        more.push_back({{"--route", name, good},
-                        "--route " + name + ": a picture cannot be written to standard output; give a file name"});
+        cases.push_back({{"--route", name, good},
+                         "--route " + name + ": a picture cannot be written to standard output; give a file name"});
 #endif
-    for (const auto& [args, line] : more) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const ProcessResult result = run(args);
-        EXPECT_EQ(result.status, 64);
-        EXPECT_EQ(result.err, "trulimek-check: " + line + "\ntry 'trulimek-check --help'\n");
-        EXPECT_TRUE(result.out.empty());
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const ProcessResult result = run(c.args);

@@ -78,7 +78,7 @@ TEST(KeyColorsEdge, PictureWithoutPixelsFailsAndKeepsTheColours)
 {
     const GameState before{.WallColor = 1, .StartColor = 2, .FinishColor = 3};
     for (const bool icon : {true, false}) {
-        Picture p = icon ? Picture::icon(16, 16, {}) : Picture::metafile(100, 50, {});
+        Picture p = icon ? Picture::icon(16, 16, {}) : Picture::metafile(100, 50);
         GameState state = before;
         try {
             readKeyColors(state, p);

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // stays as it was.
         OpenCase{"Icon", [] { return Picture::icon(16, 32, {}); }, {"replace 16x32 010203", "fit 16x32 010203"},
                  running, true},
-        OpenCase{"Metafile", [] { return Picture::metafile(300, 200, {}); },
+        OpenCase{"Metafile", [] { return Picture::metafile(300, 200); },
                  {"replace 300x200 010203", "fit 300x200 010203"}, running, true}),
     [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 

@@ -122,8 +122,11 @@ std::vector<Case> propertyCases()
     return cases;
 }
 
+// The generator refuses colours exactly as close as the checker calls near.
+static_assert(generate::minColorDistance == check::nearColorDistance + 1);
+
 // Checks one maze as the game will play it: decoded from its file, the key
-// pixels taken, analysed. Returns whether all went as promised.
+// pixels taken, analysed.
 void expectPlayable(const Params& p, BmpFormat format)
 {
     SCOPED_TRACE(describe(p) + ", format " + std::string(generate::formatName(format)));

@@ -45,9 +45,10 @@ struct Fit {
     int clientWidth, clientHeight;
     int imageLeft, imageTop, imageWidth, imageHeight;
     int left, top;
-    // Whether the window had to move or shrink to stay on the screen. Only
-    // the Qt window keeps to the screen so far; the others check the rows
-    // where this is false.
+    // Whether the window had to move or shrink to stay on the screen. The
+    // places in those rows are the Qt test screen's; the other windows check
+    // the rows where this is false, and their own keeping to the screen
+    // apart.
     bool keptOnScreen;
 };
 

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -37,14 +34,7 @@ protected:
         return std::string(full.begin(), full.end());
     }
 
-    std::vector<std::string> contents() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> contents() const { return folderContents(dir_); }
 
     fs::path dir_;
 };

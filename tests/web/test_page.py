@@ -104,11 +104,14 @@ class Browser(unittest.TestCase):
         self.driver.get(self.server.origin + "/" + page)
         h.wait_ready(self.driver)
 
+    # How many Opens the page has run to their end.
+    def opens(self):
+        return int(self.js("return document.documentElement.dataset.opens || 0"))
+
     def choose(self, name):
-        opens = int(self.js("return document.documentElement.dataset.opens || 0"))
+        opens = self.opens()
         self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, name))
-        WebDriverWait(self.driver, 20).until(
-            lambda d: int(self.js("return document.documentElement.dataset.opens || 0")) > opens)
+        WebDriverWait(self.driver, 20).until(lambda d: self.opens() > opens)
 
     def status(self):
         return tuple(self.js("const l = document.getElementById('Label3');"
@@ -506,7 +509,7 @@ class Page(Browser):
                 "Blob.prototype.arrayBuffer = function () {"
                 "    Blob.prototype.arrayBuffer = read;"
                 "    return new Promise((done) => { window.letReadGo = () => done(read.call(this)); }); };")
-        opens = int(self.js("return document.documentElement.dataset.opens || 0"))
+        opens = self.opens()
         self.driver.find_element("id", "OpenDialog1").send_keys(os.path.join(self.files, "large.bmp"))
         WebDriverWait(self.driver, 10).until(lambda d: self.js("return window.letReadGo !== null"))
         tenths = self.js("return Module.status().tenths")
@@ -518,8 +521,7 @@ class Page(Browser):
         self.assertEqual(self.status()[1], WHITE)
         WebDriverWait(self.driver, 10).until(lambda d: self.js("return Module.status().tenths") > tenths)
         self.js("letReadGo()")
-        WebDriverWait(self.driver, 20).until(
-            lambda d: int(self.js("return document.documentElement.dataset.opens || 0")) > opens)
+        WebDriverWait(self.driver, 20).until(lambda d: self.opens() > opens)
         self.assertIsNone(self.box())
         self.assertEqual(self.js("return Module.picture().width"), 4096)
         # While a box is open the buttons take nothing either, even a click
@@ -779,9 +781,6 @@ class SmallMemoryPage(Browser):
 class MazesBesideTheWindow(Browser):
     """The samples, a new maze by its seed and a dropped file, each opened
     through the window's Open command."""
-
-    def opens(self):
-        return int(self.js("return document.documentElement.dataset.opens || 0"))
 
     def picture_hash(self):
         return self.js("const p = Module.picture(); let h = 2166136261;"

@@ -511,8 +511,9 @@ TEST_P(WindowFitsThePicture, AtTheFirstPlace)
     EXPECT_TRUE(Form1->Image1->pointerEnabled());
 }
 
-// This window does not yet keep to the screen: the rows where it stays at
-// its first place.
+// The rows where the window stays at its first place. Where it must move or
+// shrink, the places are those of the Qt test screen; this window's own are
+// checked by WindowStaysOnTheMonitor.
 std::vector<windowCases::Fit> fitsAtTheFirstPlace()
 {
     std::vector<windowCases::Fit> rows;

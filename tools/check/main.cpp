@@ -10,7 +10,6 @@
 #include "check/CheckLoaded.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -65,12 +64,7 @@ std::string checkedFileName(std::string_view name)
 // A name whose extension says another kind of picture.
 bool namesOtherPicture(std::string_view name)
 {
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos)
-        return false;
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = pictureExtensionLowerCase(name);
     for (const std::string_view other : {"png", "jpg", "jpeg", "gif", "tif", "tiff", "webp", "ico"})
         if (ext == other)
             return true;

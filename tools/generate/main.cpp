@@ -6,6 +6,7 @@
 #include "StandardOutput.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
+#include "game/loader/PictureLoader.h"
 
 #include <charconv>
 #include <filesystem>
@@ -120,12 +121,7 @@ generate::Colors colors(std::string_view text)
 
 bool endsWithBmp(std::string_view name)
 {
-    if (name.size() < 4)
-        return false;
-    std::string tail(name.substr(name.size() - 4));
-    for (char& ch : tail)
-        ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    return tail == ".bmp";
+    return pictureExtensionLowerCase(name) == "bmp";
 }
 
 // A device or a pipe (/dev/null, /dev/full) is written to as it is, whatever its name.
@@ -137,10 +133,11 @@ bool isDevice(const std::string& name)
                    || type == std::filesystem::file_type::block);
 }
 
-Options parse(int argc, char** argv)
+Options parse(const std::vector<std::string>& argv)
 {
+    const std::size_t argc = argv.size();
     Options o;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             break;
@@ -155,7 +152,7 @@ Options parse(int argc, char** argv)
     std::vector<std::string> names;
     bool optionsEnd = false;
     generate::Params& p = o.params;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnd || arg == "-" || !arg.starts_with("-")) {
             names.emplace_back(arg);
@@ -255,13 +252,7 @@ int main(int argc, char** argv)
 {
     tools::useUnicodeStandardError();
     tools::StandardOutput out;
-    const std::optional<Options> parsed =
-        tools::parseCommandLine(program, argc, argv, [](std::vector<std::string> words) {
-            std::vector<char*> pointers;
-            for (std::string& w : words)
-                pointers.push_back(w.data());
-            return parse(int(pointers.size()), pointers.data());
-        });
+    const std::optional<Options> parsed = tools::parseCommandLine(program, argc, argv, parse);
     if (!parsed)
         return statusUsage;
     const Options& options = *parsed;

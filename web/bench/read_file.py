@@ -60,17 +60,7 @@ window.benchWays = {
             bounce = new Uint8Array(value.buffer);
         }
     },
-    "4 slices of 4 MiB in flight": async (file, at) => {
-        const piece = 4 << 20;
-        let next = 0;
-        const worker = async () => {
-            for (let i; (i = next) < file.size;) {
-                next += piece;
-                HEAPU8.set(new Uint8Array(await file.slice(i, Math.min(file.size, i + piece)).arrayBuffer()), at + i);
-            }
-        };
-        await Promise.all([worker(), worker(), worker(), worker()]);
-    },
+    "4 slices of 4 MiB in flight": (file, at) => benchInFlight(file, at, 4, 4 << 20),
     "8 slices of 4 MiB in flight": (file, at) => benchInFlight(file, at, 8, 4 << 20),
     "16 slices of 2 MiB in flight": (file, at) => benchInFlight(file, at, 16, 2 << 20),
     "4 slices of 1 MiB in flight": (file, at) => benchInFlight(file, at, 4, 1 << 20),

@@ -116,24 +116,15 @@ bool acceptsPictureFileName(const std::string& name)
 std::uint8_t* TOpenDialog::prepare(const std::string& name, double size)
 {
     name_ = name;
-    bytes_.reset();
-    size_ = 0;
+    file_.reset();
     read_ = Read::Skipped;
     if (!acceptsPictureFileName(name))
         return nullptr;
-    // 32-bit memory holds less than 4 GiB, so a file of that size or more
-    // is refused before any buffer is asked for (and before its size is
-    // converted to a size_t it would not fit).
-    constexpr double largestFile = 4294967296.0;
     read_ = Read::NoMemory;
-    if (!(size >= 0 && size < largestFile))
-        return nullptr;
-    size_ = static_cast<std::size_t>(size);
-    bytes_.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size_, 1))));
-    if (!bytes_)
+    if (!file_.allocate(size))
         return nullptr;
     read_ = Read::Unreadable;
-    return bytes_.get();
+    return file_.data();
 }
 
 void TOpenDialog::readDone(bool whole)
@@ -141,7 +132,7 @@ void TOpenDialog::readDone(bool whole)
     if (read_ == Read::Unreadable && whole)
         read_ = Read::Whole;
     if (!whole)
-        bytes_.reset();
+        file_.reset();
 }
 
 bool TOpenDialog::execute()
@@ -152,13 +143,13 @@ bool TOpenDialog::execute()
 Picture TOpenDialog::loadChosenFile()
 {
     const Read read = std::exchange(read_, Read::None);
-    const auto bytes = std::move(bytes_);
+    const FileBuffer file = std::move(file_);
     const PictureFormat format = pictureFormatFor(name_);
     switch (read) {
     case Read::NoMemory:
         throw EWin32Error(std::string(messages::outOfMemory));
     case Read::Whole:
-        return decodePicture(format, std::span<const std::uint8_t>(bytes.get(), size_));
+        return decodePicture(format, file.bytes());
     default:
         throw EFOpenError(messages::cannotOpen(name_));
     }

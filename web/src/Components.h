@@ -2,9 +2,10 @@
 
 // The window's components in the page, each what the window's unit expects
 // of it (app/ComponentBase.h). The page's script draws them: every change a
-// component makes reaches it through the hooks it registered (Page.cpp), and
+// component makes reaches it through the hooks it registered (Components.cpp), and
 // its events come in through the module's bindings (Bindings.cpp).
 
+#include "FileBuffer.h"
 #include "app/ComponentBase.h"
 #include "game/Game.h"
 #include "game/Picture.h"
@@ -136,14 +137,9 @@ public:
     Picture loadChosenFile();
 
 private:
-    struct FreeBytes {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-    };
-
     std::string filter_;
     std::string name_;
-    std::unique_ptr<std::uint8_t, FreeBytes> bytes_;
-    std::size_t size_ = 0;
+    FileBuffer file_;
     Read read_ = Read::None;
 };
 

@@ -3,6 +3,7 @@
 // and the maze as played with its shortest route drawn over it. A few embind
 // functions; the verdict goes back to the page as one object.
 
+#include "FileBuffer.h"
 #include "check/CheckLoaded.h"
 #include "game/Errors.h"
 #include "game/Picture.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -23,14 +22,9 @@ using emscripten::val;
 
 namespace {
 
-struct FreeBytes {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-};
-
 // The chosen file's bytes while the page reads them in, and the last
 // verdict, whose picture the page draws.
-std::unique_ptr<std::uint8_t, FreeBytes> file;
-std::size_t fileSize = 0;
+FileBuffer file;
 check::Verdict verdict;
 
 // The verdict as the page shows it; the pixels are a view over the module's
@@ -56,17 +50,7 @@ val shown(check::Verdict v)
 double prepareFile(double size)
 {
     verdict = check::Verdict();
-    file.reset();
-    fileSize = 0;
-    // 32-bit memory holds less than 4 GiB, so a file of that size or more
-    // is refused before any buffer is asked for (and before its size is
-    // converted to a size_t it would not fit).
-    constexpr double largestFile = 4294967296.0;
-    if (size >= 0 && size < largestFile) {
-        fileSize = static_cast<std::size_t>(size);
-        file.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(fileSize, 1))));
-    }
-    return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.get()));
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.allocate(size)));
 }
 
 // Checks the prepared file, as the command-line checker does: status 0
@@ -83,10 +67,10 @@ val checkFile(const std::string& name, bool read)
     }
     // Kept apart from the file's bytes, which the decoded picture frees.
     std::array<std::uint8_t, 8> head{};
-    const std::size_t headSize = std::min(head.size(), fileSize);
-    std::copy_n(file.get(), headSize, head.begin());
+    const std::size_t headSize = std::min(head.size(), file.bytes().size());
+    std::copy_n(file.data(), headSize, head.begin());
     const auto load = [&] {
-        Picture loaded = decodePicture(pictureFormatFor(name), std::span<const std::uint8_t>(file.get(), fileSize));
+        Picture loaded = decodePicture(pictureFormatFor(name), file.bytes());
         file.reset();
         return loaded;
     };
