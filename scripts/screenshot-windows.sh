@@ -75,9 +75,10 @@ sleep 2
 
 # The picture is 306 x 216, under the 25-pixel strip.
 find_window 306 241
-# Into the start field, then down the free left-hand corridor.
-for y in 18 30 50 80 110 140; do
-    xdotool mousemove --sync $((X + clientLeft + 18)) $((Y + clientTop + 25 + y))
+# Into the start field at the bottom, then up the corridor out of it, along
+# the shortest route (points at least 6 pixels from any wall).
+for point in 77,197 71,187 71,177 63,167 53,159 43,149 41,139 41,129; do
+    xdotool mousemove --sync $((X + clientLeft + ${point%,*})) $((Y + clientTop + 25 + ${point#*,}))
     sleep 0.1
 done
 sleep 2.3
