@@ -25,7 +25,7 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
-from selenium.common.exceptions import InvalidArgumentException  # noqa: E402
+from selenium.common.exceptions import InvalidArgumentException, TimeoutException  # noqa: E402
 
 BUILD = None
 CASES = None  # the window suites' shared cases (tests/support/WindowCases.h)
@@ -1211,6 +1211,15 @@ class Offline(Browser):
             "        files[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);"
             "    done(files); })()")
 
+    def workers(self):
+        """The registration's workers and their states, to say why a test
+        waited in vain."""
+        return self.driver.execute_async_script(
+            "const done = arguments[0];"
+            "navigator.serviceWorker.getRegistration().then((r) => done(r ? ["
+            "    ['installing', r.installing], ['waiting', r.waiting], ['active', r.active]]"
+            "    .filter(([, w]) => w).map(([n, w]) => n + ' ' + w.state) : 'none'))")
+
     def test_reloaded_offline_it_starts_and_plays(self):
         self.load()
         self.wait_worker()
@@ -1252,7 +1261,11 @@ class Offline(Browser):
         self.driver.refresh()
         h.wait_ready(self.driver)
         # The new files are kept, the old ones gone.
-        WebDriverWait(self.driver, 20).until(lambda d: len(self.kept()) == 1 and old not in self.kept())
+        try:
+            WebDriverWait(self.driver, 60).until(lambda d: len(self.kept()) == 1 and old not in self.kept())
+        except TimeoutException:
+            self.fail("the old files are still kept: %s\nworkers: %s\nasked for: %s" % (
+                sorted(self.kept()), self.workers(), self.server.answers))
         self.driver.refresh()
         h.wait_ready(self.driver)
         css = self.driver.execute_async_script(

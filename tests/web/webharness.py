@@ -23,6 +23,10 @@ class _Handler(serve.SiteHandler):
     def log_message(self, format, *args):
         self.server.requests.append(self.path)
 
+    def log_request(self, code="-", size="-"):
+        self.server.answers.append("%s %s" % (self.path, code))
+        super().log_request(code, size)
+
 
 class SiteServer:
     """Serves one folder on 127.0.0.1 at a free port, in a thread, and keeps
@@ -31,6 +35,7 @@ class SiteServer:
     def __init__(self, folder):
         self.httpd = serve.server(folder, 0, _Handler)
         self.httpd.requests = []
+        self.httpd.answers = []
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     @property
@@ -40,6 +45,11 @@ class SiteServer:
     @property
     def requests(self):
         return self.httpd.requests
+
+    @property
+    def answers(self):
+        """Each answered request as its path and status."""
+        return self.httpd.answers
 
     def __enter__(self):
         self.thread.start()
