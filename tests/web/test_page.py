@@ -836,6 +836,26 @@ class MazesBesideTheWindow(Browser):
         self.pointer(*(route[:2] + route[1:]))
         self.assertEqual(self.status()[1], YELLOW)
 
+    def test_what_fails_beside_the_window_is_told_in_its_error_box(self):
+        self.load()
+        self.driver.find_element("css selector", "#Samples button[data-maze='mazes/01-first-steps.bmp']").click()
+        h.wait_opens(self.driver, 1)
+        shown = self.picture_hash()
+        # A sample the network cannot bring, then a seed that is no number:
+        # each in the window's own error box, and the maze stays.
+        self.js("window.fetch = () => Promise.reject(new TypeError('offline'))")
+        self.driver.find_element("css selector", "#Samples button[data-maze='mazes/02-green-and-red.bmp']").click()
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+        self.assertEqual(self.box(), ("trulimek", "Cannot open file mazes/02-green-and-red.bmp", True))
+        self.press_ok()
+        self.assertEqual(self.picture_hash(), shown)
+        self.driver.get(self.server.origin + "/index.html?maze=seven")
+        h.wait_ready(self.driver)
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+        caption, text, stop = self.box()
+        self.assertEqual((caption, stop), ("trulimek", True))
+        self.assertIn("'seven'", text)
+
     def test_a_new_maze_fits_the_page_shows_its_seed_and_is_playable(self):
         node = shutil.which("node")
         checker = os.path.join(BUILD, "bin", "trulimek-check.js")

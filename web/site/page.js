@@ -393,7 +393,7 @@
                     const blob = await response.blob();
                     await openFile(new File([blob], path.slice(path.lastIndexOf("/") + 1)));
                 } catch (e) {
-                    showBox("Trulimek! ", "Cannot open file " + path, true);
+                    Module.showCannotOpen(path);
                 }
             });
         }
@@ -427,7 +427,7 @@
     function openNewMaze(seed, size) {
         const maze = Module.generateMaze(seed, size.width, size.height);
         if (maze.error) {
-            showBox("Trulimek! ", maze.error, true);
+            Module.showError(maze.error);
             return;
         }
         const file = new File([maze.bytes.slice()], "labyrint-" + maze.seed + ".bmp");

@@ -8,6 +8,7 @@
 #include "Components.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
+#include "game/Errors.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
 
@@ -169,6 +170,18 @@ val generateMaze(const std::string& seed, int width, int height)
     return result;
 }
 
+// The page's own failures (a sample that cannot be fetched, a new maze that
+// cannot be made) in the same error box as the window's, under its caption.
+void showError(const std::string& message)
+{
+    Application->showErrorBox(message);
+}
+
+void showCannotOpen(const std::string& path)
+{
+    Application->showErrorBox(messages::cannotOpen(path));
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(trulimek)
@@ -182,4 +195,6 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::function("status", &status);
     emscripten::function("picture", &picture);
     emscripten::function("generateMaze", &generateMaze);
+    emscripten::function("showError", &showError);
+    emscripten::function("showCannotOpen", &showCannotOpen);
 }

@@ -164,10 +164,12 @@ public:
     TForm* MainForm() const { return mainForm_.get(); }
     void destroyMainForm() { mainForm_.reset(); }
 
+    // The error box under the program's name; the page's own failures use it too.
+    void showErrorBox(const std::string& message) { MessageBox(message, Title(), MB_ICONERROR | MB_OK); }
+
 private:
     std::unique_ptr<TForm> mainForm_;
 
-    void showErrorBox(const std::string& message) { MessageBox(message, Title(), MB_ICONERROR | MB_OK); }
     bool hasMainForm() const { return mainForm_ != nullptr; }
     void adoptMainForm(TForm* form) { mainForm_.reset(form); }
 };
