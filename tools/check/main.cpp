@@ -230,14 +230,10 @@ int main(int argc, char** argv)
     if (!parsed)
         return statusUsage;
     const Options& options = *parsed;
-    if (options.help) {
-        out.put(usage);
-        return tools::statusAfterFlush(out, program, statusClean);
-    }
-    if (options.version) {
-        out.put(std::string(program) + " " TRULIMEK_VERSION "\n");
-        return tools::statusAfterFlush(out, program, statusClean);
-    }
+    if (options.help)
+        return tools::printUsage(out, program, usage, statusClean);
+    if (options.version)
+        return tools::printVersion(out, program, TRULIMEK_VERSION, statusClean);
 
     Reports reports(out, options.json);
     int worst = statusClean;

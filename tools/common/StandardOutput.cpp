@@ -107,4 +107,16 @@ int statusAfterFlush(StandardOutput& out, std::string_view program, int status)
     return std::max(status, 2);
 }
 
+int printUsage(StandardOutput& out, std::string_view program, std::string_view usage, int status)
+{
+    out.put(usage);
+    return statusAfterFlush(out, program, status);
+}
+
+int printVersion(StandardOutput& out, std::string_view program, std::string_view version, int status)
+{
+    out.put(std::string(program) + " " + std::string(version) + "\n");
+    return statusAfterFlush(out, program, status);
+}
+
 } // namespace tools

@@ -36,4 +36,9 @@ private:
 // not be written that is said on standard error and the status is at least 2.
 int statusAfterFlush(StandardOutput& out, std::string_view program, int status);
 
+// What --help and --version print: the usage text, or the program's name and
+// its version, on standard output; then the status as statusAfterFlush gives it.
+int printUsage(StandardOutput& out, std::string_view program, std::string_view usage, int status);
+int printVersion(StandardOutput& out, std::string_view program, std::string_view version, int status);
+
 } // namespace tools

@@ -256,14 +256,10 @@ int main(int argc, char** argv)
     if (!parsed)
         return statusUsage;
     const Options& options = *parsed;
-    if (options.help) {
-        out.put(usage);
-        return tools::statusAfterFlush(out, program, statusWritten);
-    }
-    if (options.version) {
-        out.put(std::string(program) + " " TRULIMEK_VERSION "\n");
-        return tools::statusAfterFlush(out, program, statusWritten);
-    }
+    if (options.help)
+        return tools::printUsage(out, program, usage, statusWritten);
+    if (options.version)
+        return tools::printVersion(out, program, TRULIMEK_VERSION, statusWritten);
 
     try {
         const generate::Maze maze = generate::generateMaze(options.params);
