@@ -98,7 +98,11 @@ dpkg-deb -x "$deb" "$root"
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
+if [ ! -s "$work/display" ]; then
+    echo "minimal-root: Xvfb gave no display number in 60 s" >&2
+    exit 1
+fi
 display=":$(head -n1 "$work/display")"
 
 # The X server is reached through its abstract socket, which the root does
@@ -114,7 +118,7 @@ run_game() {
 
 run_game >"$work/log" 2>&1 &
 game_pid=$!
-window="$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || true
+window="$(DISPLAY="$display" timeout 60 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || true
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 if [ -z "$window" ]; then

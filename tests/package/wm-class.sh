@@ -19,13 +19,17 @@ fi
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
+if [ ! -s "$work/display" ]; then
+    echo "wm-class: Xvfb gave no display number in 60 s" >&2
+    exit 1
+fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
 mkdir -m 700 "$work/home"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/home" "$program" >"$work/log" 2>&1 &
 game_pid=$!
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || true
+window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || true
 if [ -z "$window" ]; then
     echo "wm-class: no window from $program" >&2
     cat "$work/log" >&2
