@@ -71,7 +71,12 @@ run_shortcut() {
     if [ -z "${DISPLAY:-}" ]; then
         Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
         xvfb_pid=$!
-        for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+        for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
+        if [ ! -s "$work/display" ]; then
+            fail "Xvfb gave no display number in 60 s"
+            kill "$xvfb_pid" 2>/dev/null || true
+            return
+        fi
         export DISPLAY=":$(head -n1 "$work/display")"
     fi
     wine reg add 'HKCU\Software\Wine\AppDefaults\trulimek.exe\Explorer' /v Desktop /d Shortcut /f >/dev/null 2>&1
