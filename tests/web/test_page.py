@@ -874,7 +874,7 @@ class MazesBesideTheWindow(Browser):
         self.assertGreater(width * height, 0)
         # The checker, compiled for Node, on the same file.
         self.assertTrue(node and os.path.exists(checker), "no node or no %s" % checker)
-        data = bytes(self.js("const m = Module.generateMaze(arguments[0], arguments[1], arguments[2]);"
+        data = bytes(self.js("const m = Module.generateMaze(arguments[0], arguments[1], arguments[2], '');"
                              "return Array.from(m.bytes)", seed, width, height))
         path = os.path.join(self.files, "new.bmp")
         with open(path, "wb") as f:
@@ -889,7 +889,8 @@ class MazesBesideTheWindow(Browser):
     def test_the_maze_address_gives_the_same_picture_twice(self):
         hashes = []
         for query in ("?maze=777&size=400x300", "?maze=777&size=400x300", "?maze=778&size=400x300",
-                      "?maze=777", "?maze=777"):
+                      "?maze=777", "?maze=777", "?maze=777&size=400x300&corridor=24",
+                      "?maze=777&size=400x300&corridor=24"):
             self.load("index.html" + query)
             h.wait_opens(self.driver, 1)
             self.assertIsNone(self.box())
@@ -898,10 +899,16 @@ class MazesBesideTheWindow(Browser):
         self.assertEqual(hashes[0][:2], [400, 300])
         self.assertNotEqual(hashes[0], hashes[2])
         self.assertEqual(hashes[3], hashes[4])
-        # A seed that is no number is refused with a message.
-        self.load("index.html?maze=seven")
-        WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
-        self.assertIn("the seed is a whole number", self.box()[1])
+        self.assertEqual(hashes[5], hashes[6])
+        self.assertEqual(hashes[5][:2], [400, 300])
+        self.assertNotEqual(hashes[5], hashes[0])
+        # A seed or a corridor that is no number is refused with a message.
+        for query, message in (("?maze=seven", "the seed is a whole number"),
+                               ("?maze=7&corridor=wide", "the corridor is a whole number of pixels from 1 to 4096"),
+                               ("?maze=7&corridor=0", "the corridor is a whole number")):
+            self.load("index.html" + query)
+            WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+            self.assertIn(message, self.box()[1])
 
     def test_a_dropped_file_opens(self):
         self.load()
@@ -1115,6 +1122,28 @@ class Phone(Browser):
             self.assertAlmostEqual(device, round(device), delta=0.001)
         c = self.js("const c = document.getElementById('Image1'); return [c.width, c.height]")
         self.assertEqual(c[0] % self.client_width, 0)
+
+    def test_a_new_maze_fills_the_screen_with_passages_for_a_finger(self):
+        self.load()
+        self.driver.find_element("id", "NewMaze").click()
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        seed = self.js("return document.getElementById('MazeSeed').textContent").split()[1]
+        width, height = self.form_size()[2:]
+        self.assertEqual(self.js("return location.search"), "?maze=%s&size=%dx%d&corridor=24" % (seed, width, height))
+        # Drawn one CSS pixel a pixel under the finger-tall strip, the whole
+        # window on the screen.
+        self.client_width = width
+        self.assertEqual(self.window_scale(), 1)
+        bottom = self.js("return document.getElementById('Form1').getBoundingClientRect().bottom")
+        self.assertLessEqual(bottom, 844)
+        self.assertGreater(height, 700)
+        # The start is one cell of the corridor's width, 24 pixels square.
+        starts = self.js("const p = Module.picture(); let n = 0;"
+                         "for (let i = 0; i < p.pixels.length; i += 4)"
+                         "    n += p.pixels[i] === 0 && p.pixels[i + 1] === 255 && p.pixels[i + 2] === 0;"
+                         "return n")
+        self.assertEqual(starts, 24 * 24)
 
     def test_the_window_fits_the_screen_and_its_turns(self):
         for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):

@@ -141,13 +141,19 @@
             return { scale, across: scale, down: scale, strip: client.strip * scale, font: scale };
         }
         const down = fingerHeight / buttonHeight;
-        const strip = Math.ceil(client.strip * down * dpr) / dpr;
+        const strip = fingerStrip(client.strip);
         const across = Math.min(down, roomWidth / stripWidth);
         const mazeHeight = Math.max(1, client.height - client.strip);
         const scale = crisp(Math.min(roomWidth / client.width, Math.max(1, roomHeight - strip) / mazeHeight));
         // The captions a little smaller than the strip's width allows, so
         // "Nápověda" keeps room on each side whatever the face.
         return { scale, across, down, strip, font: 0.85 * Math.min(across, down) };
+    }
+    // The strip's height on a touch screen: its buttons a finger tall, in
+    // whole device pixels.
+    function fingerStrip(strip) {
+        const dpr = window.devicePixelRatio || 1;
+        return Math.ceil(strip * (fingerHeight / buttonHeight) * dpr) / dpr;
     }
     function sameFit(a, b) {
         return a.scale === b.scale && a.across === b.across && a.down === b.down && a.strip === b.strip &&
@@ -416,37 +422,49 @@
     }
 
     // The largest maze that fits the visible area beside (or, on a narrow
-    // screen, below) the list of mazes.
+    // screen, below) the list of mazes, under the strip as it is drawn there
+    // (a finger tall on a touch screen), so the window shows it whole at
+    // one CSS pixel a pixel.
     function fittingMazeSize() {
         const aside = byId("Mazes");
         const besides = window.innerWidth >= 720 ? (aside.offsetWidth || 360) + 16 : 0;
-        const width = Math.max(244, Math.min(1600, window.innerWidth - 16 - 2 - besides));
-        const height = Math.max(120, Math.min(1000, window.innerHeight - 16 - 2 - 25));
+        const strip = coarse.matches ? fingerStrip(client.strip) : client.strip;
+        const width = Math.max(244, Math.min(1600, window.innerWidth - 2 * pageMargin - 2 - besides));
+        const height = Math.max(120, Math.min(1000, Math.floor(window.innerHeight - 2 * pageMargin - 2 - strip)));
         return { width, height };
     }
-    function openNewMaze(seed, size) {
-        const maze = Module.generateMaze(seed, size.width, size.height);
+    // A finger covers the maze where it plays and cannot follow a passage as
+    // narrow as a mouse can: on a touch screen a new maze has corridors
+    // twice the generator's usual 12 pixels (the picture is drawn about one
+    // CSS pixel a pixel there). The address keeps the width, so the same
+    // address gives the same maze on every screen.
+    const fingerCorridor = 24;
+    function openNewMaze(seed, size, corridor) {
+        const maze = Module.generateMaze(seed, size.width, size.height, corridor);
         if (maze.error) {
             Module.showError(maze.error);
             return;
         }
         const file = new File([maze.bytes.slice()], "labyrint-" + maze.seed + ".bmp");
         byId("MazeSeed").textContent = "seed " + maze.seed;
-        const address = "?maze=" + maze.seed + "&size=" + maze.width + "x" + maze.height;
+        const address = "?maze=" + maze.seed + "&size=" + maze.width + "x" + maze.height +
+                        (corridor ? "&corridor=" + corridor : "");
         history.replaceState(null, "", address);
         openFile(file);
     }
     function offerNewMazes() {
         byId("NewMaze").addEventListener("click", () => {
             const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-            openNewMaze(String(seed), fittingMazeSize());
+            openNewMaze(String(seed), fittingMazeSize(), coarse.matches ? String(fingerCorridor) : "");
         });
-        // ?maze=SEED (and &size=WxH as written there) opens that maze.
+        // ?maze=SEED (and &size=WxH and &corridor=N as written there) opens
+        // that maze.
         const query = new URLSearchParams(location.search);
         const seed = query.get("maze");
         if (seed !== null) {
             const given = /^(\d+)x(\d+)$/.exec(query.get("size") || "");
-            openNewMaze(seed, given ? { width: Number(given[1]), height: Number(given[2]) } : fittingMazeSize());
+            openNewMaze(seed, given ? { width: Number(given[1]), height: Number(given[2]) } : fittingMazeSize(),
+                        query.get("corridor") || "");
         }
     }
 

@@ -139,17 +139,31 @@ val picture()
     return p;
 }
 
+// Text that is all of one whole number, into `value`.
+template <typename Number>
+bool wholeNumber(const std::string& text, Number& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
 // ---- New mazes for the page, beside the window: the file of the maze of
-// this seed and size in pixels, for the page to open as a chosen file. The
-// seed is text, as a 64-bit number does not fit a JavaScript number. The
-// view is over the module's memory, valid until the next call.
-val generateMaze(const std::string& seed, int width, int height)
+// this seed and size in pixels, and of this corridor width (empty: the
+// generator's own), for the page to open as a chosen file. The seed and the
+// width are text as the address gives them; a 64-bit seed does not fit a
+// JavaScript number. The view is over the module's memory, valid until the
+// next call.
+val generateMaze(const std::string& seed, int width, int height, const std::string& corridor)
 {
     val result = val::object();
     generate::Params params;
-    const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), params.seed);
-    if (seed.empty() || ec != std::errc() || end != seed.data() + seed.size()) {
+    if (!wholeNumber(seed, params.seed)) {
         result.set("error", "the seed is a whole number from 0 to 18446744073709551615, not '" + seed + "'");
+        return result;
+    }
+    if (!corridor.empty() && (!wholeNumber(corridor, params.corridor) || params.corridor < 1)) {
+        result.set("error", "the corridor is a whole number of pixels from 1 to " + std::to_string(generate::maxCorridor)
+                                + ", not '" + corridor + "'");
         return result;
     }
     params.pixels = generate::Size{width, height};
