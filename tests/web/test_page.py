@@ -1124,26 +1124,41 @@ class Phone(Browser):
         self.assertEqual(c[0] % self.client_width, 0)
 
     def test_a_new_maze_fills_the_screen_with_passages_for_a_finger(self):
-        self.load()
-        self.driver.find_element("id", "NewMaze").click()
-        h.wait_opens(self.driver, 1)
-        self.assertIsNone(self.box())
-        seed = self.js("return document.getElementById('MazeSeed').textContent").split()[1]
-        width, height = self.form_size()[2:]
-        self.assertEqual(self.js("return location.search"), "?maze=%s&size=%dx%d&corridor=24" % (seed, width, height))
-        # Drawn one CSS pixel a pixel under the finger-tall strip, the whole
-        # window on the screen.
-        self.client_width = width
-        self.assertEqual(self.window_scale(), 1)
-        bottom = self.js("return document.getElementById('Form1').getBoundingClientRect().bottom")
-        self.assertLessEqual(bottom, 844)
-        self.assertGreater(height, 700)
-        # The start is one cell of the corridor's width, 24 pixels square.
-        starts = self.js("const p = Module.picture(); let n = 0;"
-                         "for (let i = 0; i < p.pixels.length; i += 4)"
-                         "    n += p.pixels[i] === 0 && p.pixels[i + 1] === 255 && p.pixels[i + 2] === 0;"
-                         "return n")
-        self.assertEqual(starts, 24 * 24)
+        # A phone upright and on its side, a tablet upright (too narrow for
+        # the window beside the list) and on its side (wide enough).
+        for screen, beside in (((390, 844, 3), False), ((844, 390, 3), False), ((820, 1180, 2), False),
+                               ((1180, 820, 2), True)):
+            with self.subTest(screen=screen):
+                self.emulate(*screen)
+                self.load()
+                opens = self.opens()
+                self.driver.find_element("id", "NewMaze").click()
+                h.wait_opens(self.driver, opens + 1)
+                self.assertIsNone(self.box())
+                seed = self.js("return document.getElementById('MazeSeed').textContent").split()[1]
+                width, height = self.form_size()[2:]
+                self.assertEqual(self.js("return location.search"),
+                                 "?maze=%s&size=%dx%d&corridor=24" % (seed, width, height))
+                # One CSS pixel a pixel under the finger-tall strip, as wide
+                # as the strip, the whole window on the screen.
+                self.client_width = width
+                self.assertEqual(self.window_scale(), 1)
+                form = self.js("const r = document.getElementById('Form1').getBoundingClientRect();"
+                               "return [r.width, r.right, r.bottom]")
+                self.assertLessEqual(form[0] - width, 2)
+                self.assertLessEqual(form[1], screen[0])
+                self.assertLessEqual(form[2], screen[1])
+                # (New mazes are at most 1000 pixels tall.)
+                self.assertGreater(form[2], min(screen[1] - 24, 1000))
+                shown = self.js("return getComputedStyle(document.getElementById('Mazes')).display !== 'none'")
+                self.assertEqual(shown, beside)
+                # The start is one cell, its corridors' width across and
+                # down: 24 pixels or, with the pixels left over, a few more.
+                starts = self.js("const p = Module.picture(); let n = 0;"
+                                 "for (let i = 0; i < p.pixels.length; i += 4)"
+                                 "    n += p.pixels[i] === 0 && p.pixels[i + 1] === 255 && p.pixels[i + 2] === 0;"
+                                 "return n")
+                self.assertGreaterEqual(starts, 24 * 24)
 
     def test_the_window_fits_the_screen_and_its_turns(self):
         for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):

@@ -425,11 +425,17 @@
     // screen, below) the list of mazes, under the strip as it is drawn there
     // (a finger tall on a touch screen), so the window shows it whole at
     // one CSS pixel a pixel.
+    // Where the window beside the list could not hold the strip (a finger
+    // tall, and so wide, on a tablet held upright), the maze takes the whole
+    // width: the list gives way once a maze is open, as it does wherever it
+    // would leave the page to scroll.
     function fittingMazeSize() {
         const aside = byId("Mazes");
         const besides = window.innerWidth >= 720 ? (aside.offsetWidth || 360) + 16 : 0;
         const strip = coarse.matches ? fingerStrip(client.strip) : client.strip;
-        const width = Math.max(244, Math.min(1600, window.innerWidth - 2 * pageMargin - 2 - besides));
+        const stripAcross = coarse.matches ? stripWidth * fingerHeight / buttonHeight : stripWidth;
+        const room = window.innerWidth - 2 * pageMargin - 2;
+        const width = Math.max(244, Math.min(1600, room - besides >= stripAcross ? room - besides : room));
         const height = Math.max(120, Math.min(1000, Math.floor(window.innerHeight - 2 * pageMargin - 2 - strip)));
         return { width, height };
     }
