@@ -1132,6 +1132,8 @@ class Phone(Browser):
                 self.emulate(*screen)
                 self.load()
                 opens = self.opens()
+                # The button a finger tall, as the strip's.
+                self.assertGreaterEqual(self.js("return document.getElementById('NewMaze').offsetHeight"), 44)
                 self.driver.find_element("id", "NewMaze").click()
                 h.wait_opens(self.driver, opens + 1)
                 self.assertIsNone(self.box())
