@@ -943,7 +943,7 @@ class Phone(Browser):
     @classmethod
     def mazes(cls):
         return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "06-labyrinth.bmp": sample("06-labyrinth.bmp"),
-                "large.bmp": bmp_1bit(4096)}
+                "03-spiral.bmp": sample("03-spiral.bmp"), "large.bmp": bmp_1bit(4096)}
 
     @classmethod
     def setUpClass(cls):
@@ -1161,6 +1161,19 @@ class Phone(Browser):
                                  "    n += p.pixels[i] === 0 && p.pixels[i + 1] === 255 && p.pixels[i + 2] === 0;"
                                  "return n")
                 self.assertGreaterEqual(starts, 24 * 24)
+
+    def test_the_checker_shows_a_wide_maze_whole(self):
+        # 404 pixels across on a 390-pixel screen: scaled down to the page's
+        # width, not cut off at the screen's edge.
+        self.load("check.html")
+        self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "03-spiral.bmp"))
+        WebDriverWait(self.driver, 20).until(lambda d: self.js("return document.getElementById('Report').textContent"))
+        left, right, width, height = self.js(
+            "const r = document.getElementById('Route').getBoundingClientRect();"
+            "return [r.left, r.right, r.width, r.height]")
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, 390)
+        self.assertAlmostEqual(width / height, 1, places=2)
 
     def test_the_window_fits_the_screen_and_its_turns(self):
         for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):

@@ -26,8 +26,11 @@
         if (route.hidden)
             return;
         const scale = trulimekBackingScale(width, height);
+        // One CSS pixel a pixel where the page has room; on a narrower
+        // screen (a phone) the whole maze, scaled down to the page's width.
         route.style.width = width + "px";
-        route.style.height = height + "px";
+        route.style.height = "auto";
+        route.style.aspectRatio = width + " / " + height;
         route.width = Math.round(width * scale);
         route.height = Math.round(height * scale);
         trulimekDrawPixels(route.getContext("2d"), verdict.pixels.byteOffset, width, height, scale);
