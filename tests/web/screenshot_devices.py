@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Screenshots of the page on Chromium's phone and tablet emulation, sample
-06 opened and a run going on, touched along by a finger:
+"""Screenshots of the page on Chromium's phone and tablet emulation, a maze
+opened and a run going on, touched along by a finger:
 
     /usr/bin/python3 tests/web/screenshot_devices.py build-web/site docs/
       -> docs/web-phone.png (390 x 844, three device pixels per CSS pixel),
-         docs/web-tablet.png (820 x 1180, two), both upright
+         docs/web-tablet.png (820 x 1180, two), both upright, sample 06;
+         docs/web-phone-new-maze.png, the phone with a new maze (seed 7) as
+         "Nový labyrint" makes one there
 """
 import os
 import sys
@@ -14,7 +16,46 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as h  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-SCREENS = {"web-phone.png": (390, 844, 3), "web-tablet.png": (820, 1180, 2)}
+# Each screenshot: its screen, and the address it opens (None: sample 06,
+# chosen through the Open button).
+SHOTS = {"web-phone.png": ((390, 844, 3), None), "web-tablet.png": ((820, 1180, 2), None),
+         "web-phone-new-maze.png": ((390, 844, 3), "?maze=7&size=372x773&corridor=24")}
+
+
+# The window's place and scale, and the first pixels of the shortest route
+# from a start pixel towards the finish (8 neighbours, the wall colour the
+# first pixel's).
+ROUTE_OUT_OF_THE_START = """
+    const r = document.getElementById('Image1').getBoundingClientRect();
+    const p = Module.picture(), w = p.width, h = p.height, px = p.pixels;
+    const at = (i) => (px[4 * i] << 16) | (px[4 * i + 1] << 8) | px[4 * i + 2];
+    const wall = at(0), start = 0x00FF00, finish = 0xFF0000;
+    const from = new Int32Array(w * h).fill(-2);
+    let layer = [];
+    for (let i = 0; i < w * h; ++i)
+        if (at(i) === start) { from[i] = -1; layer.push(i); }
+    let end = -1;
+    while (layer.length && end < 0) {
+        const next = [];
+        for (const i of layer) {
+            const x = i % w, y = (i - x) / w;
+            for (let dy = -1; dy <= 1; ++dy)
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const u = x + dx, v = y + dy, j = v * w + u;
+                    if (u < 0 || v < 0 || u >= w || v >= h || from[j] !== -2 || at(j) === wall)
+                        continue;
+                    from[j] = i;
+                    if (at(j) === finish) end = j;
+                    next.push(j);
+                }
+        }
+        layer = next;
+    }
+    const route = [];
+    for (let k = end; k >= 0; k = from[k])
+        route.unshift([k % w, Math.floor(k / w)]);
+    const out = route.slice(0, 30);
+    return [r.left, r.top, r.width / w, out];"""
 
 
 def touch(driver, kind, x, y):
@@ -24,27 +65,23 @@ def touch(driver, kind, x, y):
 def main(site, folder):
     maze = os.path.abspath(os.path.join(ROOT, "mazes", "06-labyrinth.bmp"))
     with h.SiteServer(site) as server:
-        for name, (width, height, dpr) in SCREENS.items():
+        for name, ((width, height, dpr), address) in SHOTS.items():
             driver = h.chromium()
             try:
                 driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                        {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
                 driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-                driver.get(server.origin + "/index.html")
+                driver.get(server.origin + "/index.html" + (address or ""))
                 h.wait_ready(driver)
-                driver.find_element("id", "OpenDialog1").send_keys(maze)
+                if not address:
+                    driver.find_element("id", "OpenDialog1").send_keys(maze)
                 h.wait_opens(driver, 1)
-                # A finger lands on the start and moves a few pixels right.
-                left, top, scale, x, y = driver.execute_script(
-                    "const r = document.getElementById('Image1').getBoundingClientRect();"
-                    "const p = Module.picture(), d = p.pixels;"
-                    "for (let i = 0; i < d.length; i += 4)"
-                    "    if (d[i] === 0 && d[i + 1] === 255 && d[i + 2] === 0) {"
-                    "        const at = i / 4;"
-                    "        return [r.left, r.top, r.width / p.width, at % p.width + 1, Math.floor(at / p.width) + 1]; }")
-                touch(driver, "touchStart", left + (x + 0.5) * scale, top + (y + 0.5) * scale)
-                for step in range(1, 4):
-                    touch(driver, "touchMove", left + (x + 0.5 + 3 * step) * scale, top + (y + 0.5) * scale)
+                # A finger lands on the start and follows the shortest route
+                # out of it for a few pixels.
+                left, top, scale, route = driver.execute_script(ROUTE_OUT_OF_THE_START)
+                for i, (x, y) in enumerate(route):
+                    touch(driver, "touchStart" if i == 0 else "touchMove",
+                          left + (x + 0.5) * scale, top + (y + 0.5) * scale)
                 driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
                 time.sleep(1.25)
                 driver.save_screenshot(os.path.join(folder, name))
