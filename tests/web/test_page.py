@@ -734,7 +734,9 @@ class Page(Browser):
                 self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
                 self.assertEqual(json.loads(self.js("return document.getElementById('Report').dataset.json")),
                                  {"file": name, "error": message})
-                self.assertTrue(self.js("return document.getElementById('Route').hidden"))
+                # Gone from the page, not even its border left.
+                self.assertEqual(self.js("const c = document.getElementById('Route');"
+                                         "return [c.hidden, c.offsetWidth, c.offsetHeight]"), [True, 0, 0])
 
 
 class ThrowingPage(Browser):
