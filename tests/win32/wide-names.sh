@@ -29,18 +29,31 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+# A console case that failed: what that console showed, at once.
+fail_console() {
+    fail "$@"
+    sed 's/^/    | /' console.txt
+}
 
 # Runs a cmd /c command line in a console with the code page set; what the
 # console showed goes to console.txt (without the terminal's control
 # sequences and carriage returns, and without script's own first and last
 # lines, which name the command); the exit status is the command's.
+# A console in which cmd never got as far as chcp is Wine failing to start
+# (seen once in a hundred runs with other Wine tests starting beside this
+# one), not the tool: that command line is run once more, and said so.
 in_console() {
     local page="$1"
     shift
-    local status=0
-    script -qec "wine cmd /c chcp $page \\& $*" console.raw >/dev/null 2>&1 || status=$?
-    sed -e '/^Script started on /d' -e '/^Script done on /d' \
-        -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' console.raw >console.txt
+    local status attempt
+    for attempt in 1 2; do
+        status=0
+        script -qec "wine cmd /c chcp $page \\& $*" console.raw >/dev/null 2>&1 || status=$?
+        sed -e '/^Script started on /d' -e '/^Script done on /d' \
+            -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' console.raw >console.txt
+        grep -q "Active code page:" console.txt && break
+        [ "$attempt" = 2 ] || echo "note: cmd did not start in the console (status $status), once more: $*"
+    done
     return "$status"
 }
 
@@ -55,10 +68,10 @@ for page in 437 852 65001; do
     # so there the check is on the Czech letters around it.
     status=0
     in_console "$page" "trulimek-check.exe $quoted" || status=$?
-    [ "$status" -eq 0 ] || fail "console, code page $page: exit $status"
-    holds console.txt "Active code page: $page" || fail "console, code page $page: chcp did not take"
-    holds console.txt "$folder\\café " || fail "console, code page $page: the folder and café are not shown right"
-    holds console.txt " Jiří.bmp: 404 x 404 pixels" || fail "console, code page $page: Jiří is not shown right"
+    [ "$status" -eq 0 ] || fail_console "console, code page $page: exit $status"
+    holds console.txt "Active code page: $page" || fail_console "console, code page $page: chcp did not take"
+    holds console.txt "$folder\\café " || fail_console "console, code page $page: the folder and café are not shown right"
+    holds console.txt " Jiří.bmp: 404 x 404 pixels" || fail_console "console, code page $page: Jiří is not shown right"
     # A name that does not exist: the message on standard error, in the console.
     status=0
     in_console "$page" "trulimek-check.exe \"$folder\\chybí ř.bmp\"" || status=$?
@@ -76,10 +89,14 @@ for page in 437 852 65001; do
     # A pipe to a Unix reader. script(1) runs this with $SHELL, which may be
     # a plain POSIX shell (CI's root has /bin/sh): the tool's status is kept
     # in a file rather than through bash's PIPESTATUS.
-    rm -f pipe.status
-    script -qec "(wine cmd /c chcp $page \\& trulimek-check.exe $quoted; echo \$? >pipe.status) | cat >pipe.txt" \
-        /dev/null >/dev/null 2>&1 || true
-    status="$(cat pipe.status 2>/dev/null || echo none)"
+    for attempt in 1 2; do
+        rm -f pipe.status
+        script -qec "(wine cmd /c chcp $page \\& trulimek-check.exe $quoted; echo \$? >pipe.status) | cat >pipe.txt" \
+            /dev/null >/dev/null 2>&1 || true
+        status="$(cat pipe.status 2>/dev/null || echo none)"
+        grep -q "Active code page:" pipe.txt && break
+        [ "$attempt" = 2 ] || echo "note: cmd did not start for the pipe (status $status), once more"
+    done
     [ "$status" = 0 ] || fail "pipe, code page $page: exit $status"
     holds pipe.txt "$folder\\$name: 404 x 404 pixels" || fail "pipe, code page $page: $(tail -n +2 pipe.txt | head -1)"
 done
