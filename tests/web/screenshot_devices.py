@@ -22,42 +22,6 @@ SHOTS = {"web-phone.png": ((390, 844, 3), None), "web-tablet.png": ((820, 1180, 
          "web-phone-new-maze.png": ((390, 844, 3), "?maze=7&size=372x773&corridor=24")}
 
 
-# The window's place and scale, and the first pixels of the shortest route
-# from a start pixel towards the finish (8 neighbours, the wall colour the
-# first pixel's).
-ROUTE_OUT_OF_THE_START = """
-    const r = document.getElementById('Image1').getBoundingClientRect();
-    const p = Module.picture(), w = p.width, h = p.height, px = p.pixels;
-    const at = (i) => (px[4 * i] << 16) | (px[4 * i + 1] << 8) | px[4 * i + 2];
-    const wall = at(0), start = 0x00FF00, finish = 0xFF0000;
-    const from = new Int32Array(w * h).fill(-2);
-    let layer = [];
-    for (let i = 0; i < w * h; ++i)
-        if (at(i) === start) { from[i] = -1; layer.push(i); }
-    let end = -1;
-    while (layer.length && end < 0) {
-        const next = [];
-        for (const i of layer) {
-            const x = i % w, y = (i - x) / w;
-            for (let dy = -1; dy <= 1; ++dy)
-                for (let dx = -1; dx <= 1; ++dx) {
-                    const u = x + dx, v = y + dy, j = v * w + u;
-                    if (u < 0 || v < 0 || u >= w || v >= h || from[j] !== -2 || at(j) === wall)
-                        continue;
-                    from[j] = i;
-                    if (at(j) === finish) end = j;
-                    next.push(j);
-                }
-        }
-        layer = next;
-    }
-    const route = [];
-    for (let k = end; k >= 0; k = from[k])
-        route.unshift([k % w, Math.floor(k / w)]);
-    const out = route.slice(0, 30);
-    return [r.left, r.top, r.width / w, out];"""
-
-
 def touch(driver, kind, x, y):
     driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": 1}]})
 
@@ -78,8 +42,11 @@ def main(site, folder):
                 h.wait_opens(driver, 1)
                 # A finger lands on the start and follows the shortest route
                 # out of it for a few pixels.
-                left, top, scale, route = driver.execute_script(ROUTE_OUT_OF_THE_START)
-                for i, (x, y) in enumerate(route):
+                left, top, scale = driver.execute_script(
+                    "const r = document.getElementById('Image1').getBoundingClientRect();"
+                    "return [r.left, r.top, r.width / Module.picture().width]")
+                route = driver.execute_script(h.ROUTE, 0x00FF00, 0xFF0000)
+                for i, (x, y) in enumerate(route[:30]):
                     touch(driver, "touchStart" if i == 0 else "touchMove",
                           left + (x + 0.5) * scale, top + (y + 0.5) * scale)
                 driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})

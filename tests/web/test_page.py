@@ -792,36 +792,7 @@ class MazesBesideTheWindow(Browser):
     def route(self, start, finish):
         """The shortest route of pixels from a start pixel to a finish pixel
         through no wall pixel, on the picture as the game plays it."""
-        return self.js("""
-            const p = Module.picture(), w = p.width, h = p.height, px = p.pixels;
-            const at = (i) => (px[4 * i] << 16) | (px[4 * i + 1] << 8) | px[4 * i + 2];
-            const wall = at(0), start = arguments[0], finish = arguments[1];
-            const from = new Int32Array(w * h).fill(-2);
-            let layer = [];
-            for (let i = 0; i < w * h; ++i)
-                if (at(i) === start) { from[i] = -1; layer.push(i); }
-            while (layer.length) {
-                const next = [];
-                for (const i of layer) {
-                    const x = i % w, y = (i - x) / w;
-                    for (let dy = -1; dy <= 1; ++dy)
-                        for (let dx = -1; dx <= 1; ++dx) {
-                            const u = x + dx, v = y + dy, j = v * w + u;
-                            if (u < 0 || v < 0 || u >= w || v >= h || from[j] !== -2 || at(j) === wall)
-                                continue;
-                            from[j] = i;
-                            if (at(j) === finish) {
-                                const route = [];
-                                for (let k = j; k >= 0; k = from[k])
-                                    route.unshift([k % w, Math.floor(k / w)]);
-                                return route;
-                            }
-                            next.push(j);
-                        }
-                }
-                layer = next;
-            }
-            return null;""", start, finish)
+        return self.js(h.ROUTE, start, finish)
 
     def test_a_sample_opens_with_one_click_and_is_played_to_the_finish(self):
         self.load()

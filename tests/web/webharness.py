@@ -60,6 +60,43 @@ class SiteServer:
         self.httpd.server_close()
 
 
+# The shortest route of pixels, as [x, y] pairs, from a pixel of the start
+# colour (the script's first argument) to one of the finish colour (its
+# second), through no pixel of the wall colour (the first pixel's), with the
+# 8 neighbours a pointer step reaches, on the picture as the game plays it;
+# null when there is none.
+ROUTE = """
+    const p = Module.picture(), w = p.width, h = p.height, px = p.pixels;
+    const at = (i) => (px[4 * i] << 16) | (px[4 * i + 1] << 8) | px[4 * i + 2];
+    const wall = at(0), start = arguments[0], finish = arguments[1];
+    const from = new Int32Array(w * h).fill(-2);
+    let layer = [];
+    for (let i = 0; i < w * h; ++i)
+        if (at(i) === start) { from[i] = -1; layer.push(i); }
+    while (layer.length) {
+        const next = [];
+        for (const i of layer) {
+            const x = i % w, y = (i - x) / w;
+            for (let dy = -1; dy <= 1; ++dy)
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const u = x + dx, v = y + dy, j = v * w + u;
+                    if (u < 0 || v < 0 || u >= w || v >= h || from[j] !== -2 || at(j) === wall)
+                        continue;
+                    from[j] = i;
+                    if (at(j) === finish) {
+                        const route = [];
+                        for (let k = j; k >= 0; k = from[k])
+                            route.unshift([k % w, Math.floor(k / w)]);
+                        return route;
+                    }
+                    next.push(j);
+                }
+        }
+        layer = next;
+    }
+    return null;"""
+
+
 def chromium(scale=None):
     """A headless Chromium session. A new profile every time; --no-sandbox
     only as root, where Chromium refuses to start sandboxed."""

@@ -424,11 +424,10 @@
     // The largest maze that fits the visible area beside (or, on a narrow
     // screen, below) the list of mazes, under the strip as it is drawn there
     // (a finger tall on a touch screen), so the window shows it whole at
-    // one CSS pixel a pixel.
-    // Where the window beside the list could not hold the strip (a finger
-    // tall, and so wide, on a tablet held upright), the maze takes the whole
-    // width: the list gives way once a maze is open, as it does wherever it
-    // would leave the page to scroll.
+    // one CSS pixel a pixel. Where the window beside the list could not hold
+    // that strip (a tablet held upright), the maze takes the whole width:
+    // the list gives way once a maze is open, as it does wherever it would
+    // leave the page to scroll.
     function fittingMazeSize() {
         const aside = byId("Mazes");
         const besides = window.innerWidth >= 720 ? (aside.offsetWidth || 360) + 16 : 0;
