@@ -5,7 +5,8 @@
 // built for (its Components.h, see ComponentBase.h); its handlers only
 // forward to the game's rules.
 
-#include "Components.h"
+// The platform names its components' header (ui/Components.h, ...).
+#include TRULIMEK_COMPONENTS_HEADER
 #include "game/Game.h"
 
 class TForm1 : public TForm {

@@ -1,13 +1,13 @@
 #include "CheckLoaded.h"
 
-#include "Errors.h"
+#include "game/Errors.h"
 #include "MazeCheck.h"
-#include "OpenMaze.h"
+#include "game/OpenMaze.h"
 #include "Report.h"
 #include "Route.h"
 #include "Warnings.h"
 #include "game/loader/PictureLoader.h"
-#include "game/platform/Platform.h"
+#include "game/system/System.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +71,7 @@ std::string_view otherPictureKind(const std::string& name, std::span<const std::
     std::size_t got = std::min(firstBytes.size(), head.size());
     std::copy_n(firstBytes.begin(), got, head.begin());
     if (firstBytes.empty()) {
-        if (auto file = platform::InputFile::open(name)) {
+        if (auto file = sys::InputFile::open(name)) {
             got = std::size_t(std::min<std::uint64_t>(file->size(), head.size()));
             if (!file->readAt(0, std::span<std::uint8_t>(head.data(), got)))
                 got = 0;

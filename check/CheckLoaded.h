@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture.h"
+#include "game/Picture.h"
 
 #include <functional>
 #include <span>

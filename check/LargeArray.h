@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "game/system/System.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +20,7 @@ class LargeArray {
 public:
     // Throws std::bad_alloc, as a vector would.
     LargeArray(std::size_t size, T fill)
-        : size_(size), block_(platform::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
+        : size_(size), block_(sys::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
     {
         if (!block_.data())
             throw std::bad_alloc();
@@ -28,7 +28,7 @@ public:
     }
     // Not filled, for a table whose every element is written before it is read.
     explicit LargeArray(std::size_t size)
-        : size_(size), block_(platform::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
+        : size_(size), block_(sys::MemoryBlock::allocate(std::max<std::size_t>(size, 1) * sizeof(T)))
     {
         if (!block_.data())
             throw std::bad_alloc();
@@ -42,7 +42,7 @@ public:
 
 private:
     std::size_t size_;
-    platform::MemoryBlock block_;
+    sys::MemoryBlock block_;
 };
 
 } // namespace check

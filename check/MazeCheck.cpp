@@ -1,8 +1,8 @@
 #include "MazeCheck.h"
 
-#include "Game.h"
+#include "game/Game.h"
 #include "Grid.h"
-#include "KeyColors.h"
+#include "game/KeyColors.h"
 #include "LargeArray.h"
 #include "Searches.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Color.h"
-#include "KeyColors.h"
-#include "Picture.h"
+#include "game/Color.h"
+#include "game/KeyColors.h"
+#include "game/Picture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Color.h"
-#include "KeyColors.h"
+#include "game/Color.h"
+#include "game/KeyColors.h"
 #include "MazeCheck.h"
-#include "Picture.h"
+#include "game/Picture.h"
 
 namespace check {
 

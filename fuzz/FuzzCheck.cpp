@@ -4,7 +4,7 @@
 // at most 1024 pixels in all, so that the slow way stays fast), and every
 // byte after them four pixels, two bits each: floor, wall, start or finish.
 // A difference, a crash or a sanitizer report is a finding.
-#include "PlainCheck.h"
+#include "tests/check/PlainCheck.h"
 #include "check/MazeCheck.h"
 
 #include <algorithm>

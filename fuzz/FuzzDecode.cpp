@@ -8,7 +8,7 @@
 // size its last four bytes give (little-endian, up to 4 GiB), so that offsets
 // and sizes far beyond the input are met. That load must end in a picture or
 // one of the loader's errors, keeping no more than a picture may.
-#include "Errors.h"
+#include "game/Errors.h"
 #include "game/loader/PictureLoader.h"
 
 #include <cstddef>

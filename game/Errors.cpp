@@ -15,24 +15,9 @@ std::string cannotOpen(std::string_view fullPath)
     return "Cannot open file " + std::string(fullPath);
 }
 
-std::string cannotOpenDisplay(std::string_view display)
-{
-    return "trulimek: cannot open the display \"" + std::string(display) + "\"";
-}
-
 std::string otherPicture(std::string_view kind)
 {
     return "this is a " + std::string(kind) + " picture: save it as BMP (24-bit)";
-}
-
-std::string platformPluginMissing(std::string_view plugin)
-{
-    return "trulimek: cannot start the window: Qt's platform plugin \"" + std::string(plugin) + "\" is not installed";
-}
-
-std::string platformPluginFailed(std::string_view plugin)
-{
-    return "trulimek: cannot start the window: Qt's platform plugin \"" + std::string(plugin) + "\" did not start";
 }
 
 } // namespace messages

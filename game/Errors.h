@@ -76,17 +76,6 @@ inline constexpr std::string_view cannotCheck = "cannot check this file: ";
 // Beside the game's message, for a picture of another kind.
 std::string otherPicture(std::string_view kind);
 
-// The window's start-up where no display can be opened, one line each.
-inline constexpr std::string_view noDisplaySet = "trulimek: cannot open the display: DISPLAY is not set";
-std::string cannotOpenDisplay(std::string_view display);
-// Qt has no platform plugin of that name, or has one that would not start
-// for another reason than the display.
-std::string platformPluginMissing(std::string_view plugin);
-std::string platformPluginFailed(std::string_view plugin);
-// The display went away while the game ran (the server ended, the window
-// killed through it): the game ends, as its player would have closed it.
-inline constexpr std::string_view displayLost = "trulimek: the connection to the display was lost";
-
 std::string unknownExtension(std::string_view extension);
 std::string cannotOpen(std::string_view fullPath);
 

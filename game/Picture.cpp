@@ -18,7 +18,7 @@ Picture Picture::uninitializedBitmap(std::int32_t width, std::int32_t height)
     // zeroing first would touch a large picture twice. A large picture's
     // pages are touched once each as it is decoded: with small pages the
     // faults alone would cost several times the decoding.
-    p.pixels_ = platform::MemoryBlock::allocate(count * sizeof(std::uint32_t));
+    p.pixels_ = sys::MemoryBlock::allocate(count * sizeof(std::uint32_t));
     if (!p.pixels_.data())
         throw EWin32Error(std::string(messages::outOfMemory));
     return p;

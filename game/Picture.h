@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Color.h"
-#include "platform/Platform.h"
+#include "game/system/System.h"
 
 #include <bit>
 #include <cstddef>
@@ -82,7 +82,7 @@ private:
     Kind kind_ = Kind::Bitmap;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    platform::MemoryBlock pixels_;
+    sys::MemoryBlock pixels_;
     std::vector<std::uint8_t> fileBytes_;
 
     void requireBitmap() const;

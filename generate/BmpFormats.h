@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture.h"
+#include "game/Picture.h"
 
 #include <cstddef>
 #include <cstdint>

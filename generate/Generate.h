@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color.h"
-#include "Picture.h"
+#include "game/Color.h"
+#include "game/Picture.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Components.h"
+#include "StartUpMessages.h"
 #include "WindowDestroyedWatch.h"
 
 #include <QByteArray>
@@ -104,9 +105,9 @@ std::string startUpFailure()
     const QByteArray display = qgetenv("DISPLAY");
     if (!startUpLog.noConnection) {
         if (!startUpLog.pluginNotFound.empty())
-            return messages::platformPluginMissing(startUpLog.pluginNotFound);
+            return messages::qpaPluginMissing(startUpLog.pluginNotFound);
         if (!startUpLog.pluginNotStarted.empty())
-            return messages::platformPluginFailed(startUpLog.pluginNotStarted);
+            return messages::qpaPluginFailed(startUpLog.pluginNotStarted);
     }
     return display.isEmpty() ? std::string(messages::noDisplaySet) : messages::cannotOpenDisplay(display.toStdString());
 }

@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "Guard.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <commctrl.h>
 
@@ -91,7 +91,7 @@ std::string TApplication::Title() const
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (const auto dot = name.rfind(L'.'); dot != std::wstring::npos)
         name.resize(dot);
-    return platform::toUtf8ForDisplay(name);
+    return sys::toUtf8ForDisplay(name);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
@@ -99,7 +99,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     if (messageBoxAnswer)
         return messageBoxAnswer({text, caption, flags});
     HWND owner = mainForm_ && IsWindowVisible(mainForm_->handle()) ? mainForm_->handle() : nullptr;
-    return ::MessageBoxW(owner, platform::toWideForDisplay(text).c_str(), platform::toWideForDisplay(caption).c_str(),
+    return ::MessageBoxW(owner, sys::toWideForDisplay(text).c_str(), sys::toWideForDisplay(caption).c_str(),
                          flags);
 }
 

@@ -1,6 +1,6 @@
 #include "BaseWindow.h"
 
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #include "game/Errors.h"
 
 TWinControl::~TWinControl()
@@ -32,11 +32,11 @@ void TWinControl::createChild(TWinControl& parent, const wchar_t* className, con
 {
     parent_ = &parent;
     font_ = parent.font();
-    hwnd_ = CreateWindowExW(0, className, platform::toWideForDisplay(text).c_str(), style | WS_CHILD | WS_VISIBLE, bounds.left,
+    hwnd_ = CreateWindowExW(0, className, sys::toWideForDisplay(text).c_str(), style | WS_CHILD | WS_VISIBLE, bounds.left,
                             bounds.top, bounds.width, bounds.height, parent.handle(), nullptr,
                             GetModuleHandleW(nullptr), param);
     if (!hwnd_)
-        throw Exception(platform::win32ErrorMessage(GetLastError()));
+        throw Exception(sys::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -2,7 +2,7 @@
 
 #include "Notifications.h"
 #include "StaticControls.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #include "app/FormLayout.h"
 #include "game/Errors.h"
 
@@ -133,9 +133,9 @@ TForm::TForm(const char*, const std::string& caption, Bounds place)
     font_ = ownFont_;
     // Made at its place, then sized as any later size is set: on the
     // screen from the start, too.
-    if (!CreateWindowExW(exStyle, registeredClass(), platform::toWideForDisplay(caption).c_str(), style, place.left,
+    if (!CreateWindowExW(exStyle, registeredClass(), sys::toWideForDisplay(caption).c_str(), style, place.left,
                          place.top, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this))
-        throw Exception(platform::win32ErrorMessage(GetLastError()));
+        throw Exception(sys::win32ErrorMessage(GetLastError()));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     setClientSize(place.width, place.height);
 }

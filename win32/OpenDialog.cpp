@@ -1,6 +1,6 @@
 #include "OpenDialog.h"
 
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #include "game/loader/PictureLoader.h"
 
 #include <commdlg.h>
@@ -39,7 +39,7 @@ std::wstring TOpenDialog::samplesFolder()
         if (isFolder(beside))
             return beside;
     }
-    std::wstring source = platform::toWide(TRULIMEK_SOURCE_MAZES);
+    std::wstring source = sys::toWide(TRULIMEK_SOURCE_MAZES);
     std::replace(source.begin(), source.end(), L'/', L'\\');
     return isFolder(source) ? source : std::wstring();
 }
@@ -50,10 +50,10 @@ bool TOpenDialog::execute()
         return answer(*this);
     // "Description|pattern|..." becomes the dialog's pairs of strings ended
     // by an empty one.
-    std::wstring filter = platform::toWideForDisplay(filter_);
+    std::wstring filter = sys::toWideForDisplay(filter_);
     std::replace(filter.begin(), filter.end(), L'|', L'\0');
     filter.append(2, L'\0');
-    std::wstring name = platform::toWide(fileName_);
+    std::wstring name = sys::toWide(fileName_);
     std::vector<wchar_t> buffer(32768, L'\0');
     std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
 
@@ -79,6 +79,6 @@ bool TOpenDialog::execute()
     }();
     if (!getOpenFileName || !getOpenFileName(&ofn))
         return false;
-    fileName_ = platform::toUtf8(buffer.data());
+    fileName_ = sys::toUtf8(buffer.data());
     return true;
 }

@@ -1,7 +1,7 @@
 #include "StaticControls.h"
 
 #include "Notifications.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TLabel* TLabel::fromHandle(HWND hwnd)
 void TLabel::setCaption(const std::string& caption)
 {
     caption_ = caption;
-    SetWindowTextW(hwnd_, platform::toWideForDisplay(caption).c_str());
+    SetWindowTextW(hwnd_, sys::toWideForDisplay(caption).c_str());
 }
 
 void TLabel::setColor(TColor color)

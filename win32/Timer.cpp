@@ -1,6 +1,6 @@
 #include "Timer.h"
 
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #include "game/Errors.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ TTimer::TTimer(TForm&, const char*, int interval) : interval_(interval)
     hwnd_ = CreateWindowExW(0, registeredClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), this);
     if (!hwnd_)
-        throw Exception(platform::win32ErrorMessage(GetLastError()));
+        throw Exception(sys::win32ErrorMessage(GetLastError()));
 }
 
 void TTimer::arm(std::int64_t now)

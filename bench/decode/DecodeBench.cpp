@@ -10,7 +10,7 @@
 // work slows both alike. Every format's ratio in one run:
 //   build/bin/bench_decode --benchmark_filter=vs_floor
 #include "game/loader/PictureLoader.h"
-#include "platform/Platform.h"
+#include "game/system/System.h"
 
 #include <benchmark/benchmark.h>
 
@@ -207,7 +207,7 @@ void copyHuge(benchmark::State& state, const std::string& kind)
     std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
     std::memset(source.get(), 0x5A, outBytes);
     for (auto _ : state) {
-        const platform::MemoryBlock out = platform::MemoryBlock::allocate(outBytes);
+        const sys::MemoryBlock out = sys::MemoryBlock::allocate(outBytes);
         std::memcpy(out.data(), source.get(), outBytes);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -234,7 +234,7 @@ void versusFloor(benchmark::State& state, const std::string& kind)
         }
         const auto decoded = Clock::now();
         {
-            const platform::MemoryBlock out = platform::MemoryBlock::allocate(outBytes);
+            const sys::MemoryBlock out = sys::MemoryBlock::allocate(outBytes);
             std::memcpy(out.data(), source.get(), outBytes);
             benchmark::DoNotOptimize(out.data());
             benchmark::ClobberMemory();

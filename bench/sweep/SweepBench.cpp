@@ -1,7 +1,7 @@
 // The cost of one pointer event in a running game, by the length of its sweep.
 // A stopwatch tick is 100 ms; the longest event must stay far below 1 ms.
 
-#include "Headless.h"
+#include "game/Headless.h"
 
 #include <benchmark/benchmark.h>
 

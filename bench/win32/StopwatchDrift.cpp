@@ -4,10 +4,10 @@
 // wall-clock time; then prints what the stopwatch shows beside the time
 // that passed, and when the last tick came.
 //   stopwatch_drift.exe [SECONDS]
-#include "Application.h"
-#include "Bmp24Writer.h"
+#include "win32/Application.h"
+#include "game/Bmp24Writer.h"
 #include "app/Unit1.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <windows.h>
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     application.CreateForm(Form1);
     ShowWindow(Form1->handle(), SW_SHOWNORMAL);
     TOpenDialog::answer = [&](TOpenDialog& dialog) {
-        dialog.setFileName(platform::toUtf8(file.wstring()));
+        dialog.setFileName(sys::toUtf8(file.wstring()));
         return true;
     };
     SendMessageW(Form1->Button1->handle(), BM_CLICK, 0, 0);

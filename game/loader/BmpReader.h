@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
-#include "Picture.h"
+#include "game/Picture.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Errors.h"
+#include "game/Errors.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Errors.h"
-#include "platform/Platform.h"
+#include "game/Errors.h"
+#include "game/system/System.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,7 +58,7 @@ private:
 // An open file, read into one buffer as large as the largest view asked for.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const platform::InputFile& file) : file_(file) {}
+    explicit FileSource(const sys::InputFile& file) : file_(file) {}
 
     std::uint64_t size() const override { return file_.size(); }
     std::span<const std::uint8_t> view(std::uint64_t offset, std::size_t n) override
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    const platform::InputFile& file_;
+    const sys::InputFile& file_;
     std::vector<std::uint8_t> buffer_;
 };
 

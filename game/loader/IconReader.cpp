@@ -1,7 +1,7 @@
 #include "IconReader.h"
 
 #include "ByteReader.h"
-#include "Errors.h"
+#include "game/Errors.h"
 
 #include <algorithm>
 #include <array>

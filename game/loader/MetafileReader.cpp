@@ -1,7 +1,7 @@
 #include "MetafileReader.h"
 
 #include "ByteReader.h"
-#include "Errors.h"
+#include "game/Errors.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
-#include "Picture.h"
+#include "game/Picture.h"
 
 // Checks a metafile's header (placeable WMF, standard WMF or EMF) and makes a
 // metafile of the size the header gives at 96 pixels per inch, reading no

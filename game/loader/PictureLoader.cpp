@@ -1,10 +1,10 @@
 #include "PictureLoader.h"
 
 #include "BmpReader.h"
-#include "Errors.h"
+#include "game/Errors.h"
 #include "IconReader.h"
 #include "MetafileReader.h"
-#include "platform/Platform.h"
+#include "game/system/System.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,11 +56,11 @@ Picture decodeAs(PictureFormat format, ByteSource& source)
     });
 }
 
-platform::InputFile openFile(const std::string& fileName)
+sys::InputFile openFile(const std::string& fileName)
 {
-    auto file = platform::InputFile::open(fileName);
+    auto file = sys::InputFile::open(fileName);
     if (!file)
-        throw EFOpenError(messages::cannotOpen(platform::absolutePath(fileName)));
+        throw EFOpenError(messages::cannotOpen(sys::absolutePath(fileName)));
     // A picture file's offsets and sizes are 32-bit, so nothing past 4 GiB
     // can be part of a picture; a larger file is refused before anything is
     // read, as memory the game could not spare.
@@ -111,7 +111,7 @@ Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
 Picture loadPictureFromFile(const std::string& fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);
-    const platform::InputFile file = openFile(fileName);
+    const sys::InputFile file = openFile(fileName);
     FileSource source(file);
     return decodeAs(format, source);
 }

@@ -1,12 +1,12 @@
 // The checker as a program: exit statuses, JSON, the pictures it writes, the
 // sample mazes and the public BMP suite.
 
-#include "BmpFile.h"
-#include "Errors.h"
-#include "Headless.h"
+#include "tests/support/BmpFile.h"
+#include "game/Errors.h"
+#include "game/Headless.h"
 #include "game/loader/PictureLoader.h"
 #include "PlayAlong.h"
-#include "Process.h"
+#include "tests/support/Process.h"
 #include "check/MazeCheck.h"
 #include "check/Route.h"
 

@@ -1,8 +1,8 @@
 // One file through the checker as both front ends run it: what the game
 // refuses, what the check cannot finish, and what a checked maze hands back.
 
-#include "Errors.h"
-#include "Picture.h"
+#include "game/Errors.h"
+#include "game/Picture.h"
 #include "check/CheckLoaded.h"
 #include "check/Route.h"
 

@@ -4,8 +4,8 @@
 // table must give the same messages everywhere; natively also under a 1 GiB
 // address-space limit.
 
-#include "LargeFiles.h"
-#include "Process.h"
+#include "tests/support/LargeFiles.h"
+#include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Headless.h"
+#include "game/Headless.h"
 #include "PlainCheck.h"
 #include "PlayAlong.h"
 #include "check/MazeCheck.h"

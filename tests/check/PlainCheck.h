@@ -3,7 +3,7 @@
 // The checker's answers worked out the slow, obvious way, for the tests and
 // the checker's fuzzer to hold the real searches to.
 
-#include "Picture.h"
+#include "game/Picture.h"
 #include "check/MazeCheck.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Headless.h"
+#include "game/Headless.h"
 #include "check/MazeCheck.h"
 
 #include <vector>

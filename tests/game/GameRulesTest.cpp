@@ -1,6 +1,6 @@
-#include "ExampleMaze.h"
-#include "Errors.h"
-#include "Headless.h"
+#include "tests/support/ExampleMaze.h"
+#include "game/Errors.h"
+#include "game/Headless.h"
 
 #include <gtest/gtest.h>
 

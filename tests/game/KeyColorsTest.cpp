@@ -1,6 +1,6 @@
-#include "BmpFile.h"
-#include "Errors.h"
-#include "KeyColors.h"
+#include "tests/support/BmpFile.h"
+#include "game/Errors.h"
+#include "game/KeyColors.h"
 #include "game/loader/PictureLoader.h"
 
 #include <gtest/gtest.h>

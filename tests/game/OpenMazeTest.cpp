@@ -1,5 +1,5 @@
-#include "Errors.h"
-#include "OpenMaze.h"
+#include "game/Errors.h"
+#include "game/OpenMaze.h"
 
 #include <gtest/gtest.h>
 

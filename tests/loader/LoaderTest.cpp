@@ -1,7 +1,7 @@
 #include "AllocationTracker.h"
 #include "BmpBuilder.h"
 #include "LoaderTestSupport.h"
-#include "LargeFiles.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 

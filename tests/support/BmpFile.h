@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bmp24Writer.h" // bmp24Bytes: a plain bottom-up 24-bit BMP of a picture
-#include "Picture.h"
+#include "game/Bmp24Writer.h" // bmp24Bytes: a plain bottom-up 24-bit BMP of a picture
+#include "game/Picture.h"
 
 #include <cstdint>
 #include <fstream>

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #ifdef _WIN32
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <windows.h>
 #else
@@ -137,7 +137,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, const Proc
     const std::filesystem::path errFile = scratch / "err";
     std::wstring line;
     for (const std::string& a : args)
-        line += (line.empty() ? L"" : L" ") + d::quoted(platform::toWide(a));
+        line += (line.empty() ? L"" : L" ") + d::quoted(sys::toWide(a));
     HANDLE in = d::inheritable(options.input, GENERIC_READ, OPEN_EXISTING);
     HANDLE out = INVALID_HANDLE_VALUE;
     if (options.outputDisconnected) {

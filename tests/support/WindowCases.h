@@ -8,8 +8,8 @@
 // maze (ExampleMaze.h). Its window is as wide as the button row, so Image1
 // is 241 x 20 pixels.
 
-#include "Color.h"
-#include "Errors.h"
+#include "game/Color.h"
+#include "game/Errors.h"
 
 #include <cstdint>
 #include <new>

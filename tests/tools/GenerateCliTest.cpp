@@ -1,7 +1,7 @@
 // trulimek-generate as a program: what it writes, its usage errors, names
 // and outputs that cannot be written.
 
-#include "Process.h"
+#include "tests/support/Process.h"
 #include "game/loader/PictureLoader.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Whole games through trulimek-replay: each scenario is a file of steps with
 // the expected output beside it, played on mazes written to a scratch folder.
 
-#include "BmpFile.h"
-#include "ExampleMaze.h"
-#include "Process.h"
+#include "tests/support/BmpFile.h"
+#include "tests/support/ExampleMaze.h"
+#include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Process.h"
-#include "SafeFile.h"
+#include "tests/support/Process.h"
+#include "tools/common/SafeFile.h"
 
 #ifdef _WIN32
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 std::string utf8Name(const fs::path& path)
 {
 #ifdef _WIN32
-    return platform::toUtf8(path.wstring());
+    return sys::toUtf8(path.wstring());
 #else
     return path.string();
 #endif

@@ -3,14 +3,14 @@
 // through the buttons, and the modal boxes and the file dialog are answered
 // through the seams the application object and the dialog provide.
 
-#include "Application.h"
-#include "BmpFile.h"
-#include "Errors.h"
-#include "ExampleMaze.h"
-#include "LargeFiles.h"
-#include "Observed.h"
-#include "PictureFiles.h"
-#include "WindowCases.h"
+#include "ui/Application.h"
+#include "tests/support/BmpFile.h"
+#include "game/Errors.h"
+#include "tests/support/ExampleMaze.h"
+#include "tests/support/LargeFiles.h"
+#include "tests/support/Observed.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/WindowCases.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
 

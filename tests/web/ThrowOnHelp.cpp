@@ -2,8 +2,8 @@
 // button made to throw one of the window suites' cases, so the error box's
 // text for it can be read after a real click.
 
-#include "Components.h"
-#include "WindowCases.h"
+#include "web/src/Components.h"
+#include "tests/support/WindowCases.h"
 #include "app/Unit1.h"
 
 #include <emscripten/bind.h>

@@ -1,7 +1,7 @@
 // Writes the window suites' shared cases (WindowCases.h) as one JSON object,
 // for the page's tests, which drive the page through the browser.
 
-#include "WindowCases.h"
+#include "tests/support/WindowCases.h"
 
 #include <cstdio>
 #include <string>

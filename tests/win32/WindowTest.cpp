@@ -5,15 +5,15 @@
 // application object and the dialog provide, except where a test says it
 // uses the real ones.
 
-#include "Application.h"
-#include "BmpFile.h"
-#include "ExampleMaze.h"
-#include "LargeFiles.h"
-#include "Observed.h"
-#include "PictureFiles.h"
-#include "WindowCases.h"
+#include "win32/Application.h"
+#include "tests/support/BmpFile.h"
+#include "tests/support/ExampleMaze.h"
+#include "tests/support/LargeFiles.h"
+#include "tests/support/Observed.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/WindowCases.h"
 #include "app/Unit1.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 
 std::string utf8(const std::filesystem::path& p)
 {
-    return platform::toUtf8(p.wstring());
+    return sys::toUtf8(p.wstring());
 }
 
 // The messages waiting, until `done` holds or the bound passes; for what the
@@ -147,7 +147,7 @@ protected:
     std::vector<std::optional<std::string>> answers; // names the dialog confirms, in turn; none cancels
     std::vector<std::string> dialogStartedWith;
 
-    static std::string path(const char* name) { return utf8(folder / platform::toWide(name)); }
+    static std::string path(const char* name) { return utf8(folder / sys::toWide(name)); }
     static std::string maze() { return path("maze.bmp"); }
 
     static void SetUpTestSuite()
@@ -425,8 +425,8 @@ TEST_P(Layout, OfEachComponent)
     EXPECT_EQ(toRect(r), (Rect{row.left, row.top, row.width, row.height}));
     wchar_t windowClass[32] = {};
     GetClassNameW(native.hwnd, windowClass, 32);
-    EXPECT_EQ(lstrcmpiW(windowClass, native.windowClass), 0) << platform::toUtf8ForDisplay(windowClass);
-    EXPECT_EQ(windowText(native.hwnd), platform::toWide(row.text));
+    EXPECT_EQ(lstrcmpiW(windowClass, native.windowClass), 0) << sys::toUtf8ForDisplay(windowClass);
+    EXPECT_EQ(windowText(native.hwnd), sys::toWide(row.text));
     EXPECT_TRUE(IsWindowVisible(native.hwnd));
     if (name == "Image1" || name == "Panel1")
         return;
@@ -716,7 +716,7 @@ TEST_F(WindowTest, WideNamesAndSpacesOpen)
 // in the source tree's.
 TEST_F(WindowTest, SamplesFoundFromTheBuildTree)
 {
-    std::wstring source = platform::toWide(SOURCE_MAZES);
+    std::wstring source = sys::toWide(SOURCE_MAZES);
     std::replace(source.begin(), source.end(), L'/', L'\\');
     EXPECT_EQ(TOpenDialog::samplesFolder(), source);
 }
@@ -1129,13 +1129,13 @@ TEST_F(WindowTest, CaptionsDrawEveryLetter)
         const std::wstring caption = windowText(button->handle());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(button->handle(), WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);
-        SCOPED_TRACE(platform::toUtf8(caption) + " in " + platform::toUtf8(faceOf(font)));
+        SCOPED_TRACE(sys::toUtf8(caption) + " in " + sys::toUtf8(faceOf(font)));
         // A private-use character: no font of the window's has it, so it is
         // drawn as the font's missing-letter glyph.
         const Pixels missing = drawnText(font, L"\xE000", 24, 24);
         for (wchar_t letter : caption) {
             const Pixels drawn = drawnText(font, std::wstring(1, letter), 24, 24);
-            SCOPED_TRACE(platform::toUtf8(std::wstring(1, letter)));
+            SCOPED_TRACE(sys::toUtf8(std::wstring(1, letter)));
             EXPECT_TRUE(hasInk(drawn));
             EXPECT_FALSE(drawn.bits == missing.bits) << "drawn as the missing-letter glyph";
         }
@@ -1153,7 +1153,7 @@ TEST_F(WindowTest, CaptionsFitTheirButtons)
     for (TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3}) {
         const std::wstring caption = windowText(button->handle());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(button->handle(), WM_GETFONT, 0, 0));
-        SCOPED_TRACE(platform::toUtf8(caption) + " in " + platform::toUtf8(faceOf(font)));
+        SCOPED_TRACE(sys::toUtf8(caption) + " in " + sys::toUtf8(faceOf(font)));
         const Pixels shown = shownPixels(button->handle());
         const std::uint32_t text = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
         const std::uint32_t textRgb = (text & 0xFF) << 16 | (text & 0xFF00) | (text >> 16 & 0xFF);

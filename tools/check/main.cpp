@@ -2,11 +2,11 @@
 // played. Loads each file as the game's Open command does and reports what
 // the game will make of it.
 
-#include "Bmp24Writer.h"
-#include "CommandLine.h"
+#include "game/Bmp24Writer.h"
+#include "tools/common/CommandLine.h"
 #include "game/loader/PictureLoader.h"
-#include "SafeFile.h"
-#include "StandardOutput.h"
+#include "tools/common/SafeFile.h"
+#include "tools/common/StandardOutput.h"
 #include "check/CheckLoaded.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #ifdef _WIN32
 #include "ConsoleText.h"
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -28,8 +28,8 @@ std::vector<std::string> commandLine(int argc, char** argv)
     try {
         for (int i = 0; i < count; ++i) {
             try {
-                result.push_back(platform::toUtf8(words[i]));
-            } catch (const platform::InvalidText&) {
+                result.push_back(sys::toUtf8(words[i]));
+            } catch (const sys::InvalidText&) {
                 throw InvalidArgument{static_cast<std::size_t>(i)};
             }
         }

@@ -1,6 +1,6 @@
 #include "ConsoleText.h"
 
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <algorithm>
 #include <string>
@@ -30,7 +30,7 @@ std::size_t wholeUtf8Prefix(std::string_view text)
 
 bool writeConsole(HANDLE console, std::string_view utf8)
 {
-    const std::wstring wide = platform::toWideForDisplay(utf8);
+    const std::wstring wide = sys::toWideForDisplay(utf8);
     std::size_t done = 0;
     while (done < wide.size()) {
         const auto count = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16 * 1024));

@@ -1,6 +1,6 @@
 #include "SafeFileSystem.h"
 
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 
 #include <atomic>
 #include <system_error>
@@ -106,8 +106,8 @@ private:
 std::optional<fs::path> pathOf(const std::string& name)
 {
     try {
-        return fs::path(platform::toWide(name));
-    } catch (const platform::InvalidText&) {
+        return fs::path(sys::toWide(name));
+    } catch (const sys::InvalidText&) {
         return std::nullopt;
     }
 }

@@ -1,9 +1,9 @@
 // trulimek-generate: writes a new maze the game can play, proven playable
 // by the route the generator measures on the picture itself.
 
-#include "CommandLine.h"
-#include "SafeFile.h"
-#include "StandardOutput.h"
+#include "tools/common/CommandLine.h"
+#include "tools/common/SafeFile.h"
+#include "tools/common/StandardOutput.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
 #include "game/loader/PictureLoader.h"

@@ -11,11 +11,11 @@
 // most 64 KiB. The replay stops at the first output that cannot be written,
 // and at input that cannot be read, with status 2.
 
-#include "CommandLine.h"
-#include "Errors.h"
-#include "Headless.h"
+#include "tools/common/CommandLine.h"
+#include "game/Errors.h"
+#include "game/Headless.h"
 #include "game/loader/PictureLoader.h"
-#include "StandardOutput.h"
+#include "tools/common/StandardOutput.h"
 
 #include <cerrno>
 #include <charconv>

@@ -11,7 +11,7 @@
 // optimising compiler, but only calls after that use the new code (there is
 // no on-stack replacement for WebAssembly), and main is never called again.
 
-#include "Picture.h"
+#include "game/Picture.h"
 #include "game/loader/PictureLoader.h"
 
 #include <algorithm>

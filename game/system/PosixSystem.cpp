@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "System.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace sys {
 
 std::optional<InputFile> InputFile::open(const std::string& name)
 {
@@ -67,4 +67,4 @@ std::string absolutePath(const std::string& name)
     return error ? name : path.string();
 }
 
-} // namespace platform
+} // namespace sys

@@ -1,7 +1,7 @@
-#include "platform/Platform.h"
+#include "game/system/System.h"
 
 #ifdef _WIN32
-#include "game/platform/WideText.h"
+#include "game/system/WideText.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(InputFile, ReadsAtAnyOffsetAndNotPastTheEnd)
 {
     const fs::path path = fs::temp_directory_path() / ("trulimek-platform-" + std::to_string(::getpid()) + ".bin");
     std::ofstream(path, std::ios::binary) << "0123456789";
-    auto file = platform::InputFile::open(path.string());
+    auto file = sys::InputFile::open(path.string());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->size(), 10u);
 
@@ -44,7 +44,7 @@ TEST(InputFile, ReadsAtAnyOffsetAndNotPastTheEnd)
     }
 
     // The handle moves with the file; the moved-from one closes nothing.
-    platform::InputFile moved = std::move(*file);
+    sys::InputFile moved = std::move(*file);
     file.reset();
     std::array<std::uint8_t, 2> two{};
     EXPECT_TRUE(moved.readAt(2, two));
@@ -54,18 +54,18 @@ TEST(InputFile, ReadsAtAnyOffsetAndNotPastTheEnd)
 
 TEST(MemoryBlock, LargeBlocksAreHugePageAlignedAndEmptyOnesHoldNothing)
 {
-    EXPECT_EQ(platform::MemoryBlock::allocate(0).data(), nullptr);
+    EXPECT_EQ(sys::MemoryBlock::allocate(0).data(), nullptr);
 
-    const platform::MemoryBlock small = platform::MemoryBlock::allocate(100);
+    const sys::MemoryBlock small = sys::MemoryBlock::allocate(100);
     ASSERT_NE(small.data(), nullptr);
     EXPECT_EQ(small.size(), 100u);
 
-    platform::MemoryBlock large = platform::MemoryBlock::allocate(std::size_t{8} << 20);
+    sys::MemoryBlock large = sys::MemoryBlock::allocate(std::size_t{8} << 20);
     ASSERT_NE(large.data(), nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % platform::MemoryBlock::hugePage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % sys::MemoryBlock::hugePage, 0u);
     static_cast<std::uint8_t*>(large.data())[(std::size_t{8} << 20) - 1] = 1;
 
-    platform::MemoryBlock taken = std::move(large);
+    sys::MemoryBlock taken = std::move(large);
     EXPECT_EQ(large.data(), nullptr);
     EXPECT_EQ(taken.size(), std::size_t{8} << 20);
 }
@@ -95,15 +95,15 @@ TEST(WideText, NamesConvertExactlyOrNotAtAll)
     };
     for (const auto& c : cases) {
         if (c.wide) {
-            EXPECT_EQ(platform::toWide(c.utf8), c.wide) << c.utf8;
-            EXPECT_EQ(platform::toUtf8(c.wide), c.utf8) << c.utf8;
+            EXPECT_EQ(sys::toWide(c.utf8), c.wide) << c.utf8;
+            EXPECT_EQ(sys::toUtf8(c.wide), c.utf8) << c.utf8;
         } else {
-            EXPECT_THROW(platform::toWide(c.utf8), platform::InvalidText) << c.utf8;
+            EXPECT_THROW(sys::toWide(c.utf8), sys::InvalidText) << c.utf8;
         }
     }
     for (const std::wstring& unpaired : {std::wstring(L"\xD800"), std::wstring(L"a\xDC00.bmp"),
                                         std::wstring(L"\xDE00\xD83D")}) {
-        EXPECT_THROW(platform::toUtf8(unpaired), platform::InvalidText);
+        EXPECT_THROW(sys::toUtf8(unpaired), sys::InvalidText);
     }
 }
 
@@ -111,10 +111,10 @@ TEST(WideText, NamesConvertExactlyOrNotAtAll)
 // convert.
 TEST(WideText, ShownTextsNeverFail)
 {
-    EXPECT_EQ(platform::toWideForDisplay("Cannot open file bludi\x9At.bmp"), L"Cannot open file bludi\xFFFDt.bmp");
-    EXPECT_EQ(platform::toWideForDisplay("CHYBA"), L"CHYBA");
-    EXPECT_EQ(platform::toUtf8ForDisplay(L"a\xD800" L"b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(platform::toUtf8ForDisplay(L"zed\u010F"), "zed\xC4\x8F");
+    EXPECT_EQ(sys::toWideForDisplay("Cannot open file bludi\x9At.bmp"), L"Cannot open file bludi\xFFFDt.bmp");
+    EXPECT_EQ(sys::toWideForDisplay("CHYBA"), L"CHYBA");
+    EXPECT_EQ(sys::toUtf8ForDisplay(L"a\xD800" L"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(sys::toUtf8ForDisplay(L"zed\u010F"), "zed\xC4\x8F");
 }
 
 // A name in another code page opens nothing, not even the file whose name its
@@ -125,11 +125,11 @@ TEST(InputFile, ANameThatIsNotUtf8OpensNoFile)
     fs::create_directories(folder);
     const fs::path lossy = folder / L"bludi\xFFFDt\xFFFD.bmp";
     std::ofstream(lossy, std::ios::binary) << "BM";
-    ASSERT_TRUE(platform::InputFile::open(platform::toUtf8(lossy.wstring())));
+    ASSERT_TRUE(sys::InputFile::open(sys::toUtf8(lossy.wstring())));
 
-    const std::string cp1250 = platform::toUtf8(folder.wstring()) + "\\bludi\x9At\xEC.bmp";
-    EXPECT_FALSE(platform::InputFile::open(cp1250));
-    EXPECT_EQ(platform::absolutePath(cp1250), cp1250);
+    const std::string cp1250 = sys::toUtf8(folder.wstring()) + "\\bludi\x9At\xEC.bmp";
+    EXPECT_FALSE(sys::InputFile::open(cp1250));
+    EXPECT_EQ(sys::absolutePath(cp1250), cp1250);
     fs::remove_all(folder);
 }
 

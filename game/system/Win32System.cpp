@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "System.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::string absolutePath(const std::string& name)
     return toUtf8ForDisplay(full);
 }
 
-} // namespace platform
+} // namespace sys

@@ -2,7 +2,7 @@
 
 // The little the game needs of the operating system: reading a picture file
 // and taking large blocks of memory. One implementation per system
-// (PosixPlatform.cpp, Win32Platform.cpp, with WideText.cpp on Windows);
+// (PosixSystem.cpp, Win32System.cpp, with WideText.cpp on Windows);
 // nothing else in game/ calls the system directly. File names are UTF-8 on
 // every system; on Windows a name that is not UTF-8 names no file.
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace sys {
 
 // A regular file open for reading. Move-only; closed when destroyed.
 class InputFile {
@@ -106,4 +106,4 @@ private:
     std::size_t size_ = 0;
 };
 
-} // namespace platform
+} // namespace sys

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace sys {
 
 class InvalidText : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -42,4 +42,4 @@ std::string toUtf8ForDisplay(std::wstring_view wide);
 // second line, as the platform reports a system call that failed.
 std::string win32ErrorMessage(unsigned long code);
 
-} // namespace platform
+} // namespace sys

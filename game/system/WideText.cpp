@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string win32ErrorMessage(unsigned long code)
     return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + toUtf8ForDisplay(description);
 }
 
-} // namespace platform
+} // namespace sys

@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "System.h"
 
 #include <new>
 
@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace platform {
+namespace sys {
 
 // Large blocks are aligned alike on every system, so pictures and the
 // checker's tables line up the same way. Where the system takes advice on
@@ -38,4 +38,4 @@ void MemoryBlock::release(void* data, std::size_t bytes) noexcept
         ::operator delete[](data);
 }
 
-} // namespace platform
+} // namespace sys
