@@ -159,6 +159,30 @@ protected:
     bool pointerEnabled_ = false;
 };
 
+// The platform's one application pointer (`Application`), naming the
+// application object while it lives. A member of each TApplication, so it is
+// set once the object's bases are built and cleared after its destructor's
+// body has run; a second object leaves the first one's pointer alone.
+template <typename App>
+class ApplicationPointer {
+public:
+    ApplicationPointer(App*& pointer, App& application) : pointer_(pointer), application_(&application)
+    {
+        pointer_ = application_;
+    }
+    ~ApplicationPointer()
+    {
+        if (pointer_ == application_)
+            pointer_ = nullptr;
+    }
+    ApplicationPointer(const ApplicationPointer&) = delete;
+    ApplicationPointer& operator=(const ApplicationPointer&) = delete;
+
+private:
+    App*& pointer_;
+    App* application_;
+};
+
 // The application object's start-up and its guard, for every platform. The
 // platform's TApplication derives from ApplicationShell<TApplication> and
 // supplies Initialize(), Run(), showErrorBox(message), hasMainForm(),

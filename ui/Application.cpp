@@ -205,7 +205,6 @@ void QtStartUp::started()
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     started();
-    Application = this;
     // Every pointer move the window system reports reaches the game: merged
     // moves would be swept as one straight line, cutting the corners of the
     // player's real path, whenever the game falls behind for a moment.
@@ -224,8 +223,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 TApplication::~TApplication()
 {
     removeNativeEventFilter(destroyedWatch_.get());
-    if (Application == this)
-        Application = nullptr;
 }
 
 bool TApplication::translateQt(const QLocale& locale)

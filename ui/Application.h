@@ -40,6 +40,9 @@ protected:
     void started();
 };
 
+class TApplication;
+extern TApplication* Application;
+
 class TApplication : private QtStartUp, public QApplication, public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 
@@ -76,6 +79,7 @@ public:
     static std::function<int(const MessageBoxRequest&)> messageBoxAnswer;
 
 private:
+    ApplicationPointer<TApplication> pointer_{Application, *this};
     QPointer<QWidget> mainForm_;
     QTranslator* qtTranslator_ = nullptr;
     std::unique_ptr<WindowDestroyedWatch> destroyedWatch_;
@@ -87,4 +91,3 @@ private:
     void destroyMainForm() { delete mainForm_.data(); }
 };
 
-extern TApplication* Application;

@@ -7,16 +7,9 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication()
-{
-    Application = this;
-}
-
 TApplication::~TApplication()
 {
     destroyMainForm();
-    if (Application == this)
-        Application = nullptr;
 }
 
 void TApplication::Initialize()

@@ -19,11 +19,14 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
+class TApplication;
+extern TApplication* Application;
+
 class TApplication : public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 
 public:
-    TApplication();
+    TApplication() = default;
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -54,6 +57,7 @@ public:
     static inline std::function<int(const MessageBoxRequest&)> messageBoxAnswer;
 
 private:
+    ApplicationPointer<TApplication> pointer_{Application, *this};
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 
@@ -66,4 +70,3 @@ private:
     void destroyMainForm();
 };
 
-extern TApplication* Application;

@@ -157,16 +157,9 @@ Picture TOpenDialog::loadChosenFile()
 
 // ---- TApplication
 
-TApplication::TApplication()
-{
-    Application = this;
-}
-
 TApplication::~TApplication()
 {
     destroyMainForm();
-    if (Application == this)
-        Application = nullptr;
 }
 
 void TApplication::Run()

@@ -143,11 +143,14 @@ private:
     Read read_ = Read::None;
 };
 
+class TApplication;
+extern TApplication* Application;
+
 class TApplication : public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 
 public:
-    TApplication();
+    TApplication() = default;
     ~TApplication();
 
     void Initialize() {}
@@ -168,10 +171,10 @@ public:
     void showErrorBox(const std::string& message) { MessageBox(message, Title(), MB_ICONERROR | MB_OK); }
 
 private:
+    ApplicationPointer<TApplication> pointer_{Application, *this};
     std::unique_ptr<TForm> mainForm_;
 
     bool hasMainForm() const { return mainForm_ != nullptr; }
     void adoptMainForm(TForm* form) { mainForm_.reset(form); }
 };
 
-extern TApplication* Application;
