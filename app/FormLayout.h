@@ -4,7 +4,11 @@
 // its outer size allows for, the strip along the top, and the size Open gives
 // it for a picture. Pixels at 96 pixels per inch.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace form {
 
@@ -44,6 +48,55 @@ Size clientSizeFor(Size outer);
 // The client size shown for the one asked for: never narrower than the
 // buttons. A platform may make it smaller still to stay on the screen.
 Size shownClientSize(Size client);
+
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    bool operator==(const Point&) const = default;
+};
+
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    bool operator==(const Rect&) const = default;
+};
+
+// The client size a window framed by `frame` may have on the work area
+// `area` (the screen without the taskbar): the one asked for, never larger
+// than the area leaves, never negative. A larger maze shows its top-left part.
+Size clientWithin(Rect area, Size client, Size frame);
+
+// Where a window (or a box) of outer size `outer` goes on the work area: its
+// top-left corner kept, moved left and up just enough to keep it on the
+// area, and never above or left of the area.
+Point placeWithin(Rect area, Point topLeft, Size outer);
+
+// A child aligned to the form: a strip along the top at its own height, or
+// the one that fills the client area left below the strips.
+struct AlignedChild {
+    bool fillsClient = false;
+    std::int32_t height = 0;
+};
+
+// Each aligned child's place in a client area of that size, in the order
+// given (the order of creation): the strips stack from the top, the
+// client-aligned child takes what they leave.
+std::vector<Rect> alignChildren(Size client, std::span<const AlignedChild> children);
+
+// The order Tab visits the focusable controls in. Each control is named by
+// its path of tab orders from the form down (its parent's place in its own
+// parent, ..., its own place in its parent); paths compare in dictionary
+// order and equal ones keep the order given. Returns indices into `paths`.
+std::vector<std::size_t> tabCycle(std::span<const std::vector<int>> paths);
+
+// The place in a cycle of `count` stops that Tab (or Shift+Tab, backwards)
+// moves the focus to from place `at`, or from outside the cycle (nullopt):
+// the first stop forwards, the last backwards. `count` must not be 0.
+std::size_t nextTabStop(std::size_t count, std::optional<std::size_t> at, bool backwards);
 
 // A pointer position in logical pixels as the platform reports it to the
 // picture: floored, then cut to a 16-bit signed value as a 16-bit word wraps

@@ -75,9 +75,9 @@ TForm::TForm(const char* name, const std::string& caption, Bounds place)
 
 QPoint TForm::placeWithin(const QRect& area, QPoint topLeft, QSize outer)
 {
-    const int x = std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - outer.width()));
-    const int y = std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - outer.height()));
-    return {x, y};
+    const form::Point place = form::placeWithin({area.left(), area.top(), area.width(), area.height()},
+                                                {topLeft.x(), topLeft.y()}, {outer.width(), outer.height()});
+    return {place.x, place.y};
 }
 
 void TForm::applySize()
@@ -95,7 +95,9 @@ void TForm::applySize()
         alignChildren();
         return;
     }
-    const QSize client = QSize(shown.width, shown.height).boundedTo(whole);
+    const form::Size within = form::clientWithin({area.left(), area.top(), area.width(), area.height()}, shown,
+                                                 {frame.width(), frame.height()});
+    const QSize client(within.width, within.height);
     // Fixed again on every change: the window manager must not offer the
     // user a size of their own. The size alone keeps the top-left corner.
     setFixedSize(client);
@@ -154,22 +156,21 @@ void TForm::alignChildren()
 {
     // Strips along the top take their own height in creation order; the
     // client-aligned child fills what is left below them.
-    int top = 0;
-    QWidget* client = nullptr;
+    std::vector<QWidget*> widgets;
+    std::vector<form::AlignedChild> aligned;
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow())
             continue;
         const auto align = widget->property(alignProperty).value<int>();
-        if (align == int(TAlign::alTop)) {
-            widget->setGeometry(0, top, width(), widget->height());
-            top += widget->height();
-        } else if (align == int(TAlign::alClient)) {
-            client = widget;
+        if (align == int(TAlign::alTop) || align == int(TAlign::alClient)) {
+            widgets.push_back(widget);
+            aligned.push_back({align == int(TAlign::alClient), widget->height()});
         }
     }
-    if (client)
-        client->setGeometry(0, top, width(), std::max(height() - top, 0));
+    const std::vector<form::Rect> places = form::alignChildren({width(), height()}, aligned);
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        widgets[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }
 
 // ---- TPanel

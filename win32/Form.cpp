@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,17 +170,14 @@ void TForm::applySize()
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT area = monitor.rcWork;
-    const form::Size shown = shownClientSize();
-    const int width = std::min(shown.width, std::max<int>(area.right - area.left - frameWidth, 0)) + frameWidth;
-    const int height = std::min(shown.height, std::max<int>(area.bottom - area.top - frameHeight, 0)) + frameHeight;
-    // The top-left corner stays, moved left and up just enough to keep the
-    // window on the work area.
+    const form::Rect area{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right - monitor.rcWork.left,
+                          monitor.rcWork.bottom - monitor.rcWork.top};
+    const form::Size client = form::clientWithin(area, shownClientSize(), {frameWidth, frameHeight});
+    const form::Size outer{client.width + frameWidth, client.height + frameHeight};
     RECT now{};
     GetWindowRect(hwnd_, &now);
-    const int left = std::max<int>(area.left, std::min<int>(now.left, area.right - width));
-    const int top = std::max<int>(area.top, std::min<int>(now.top, area.bottom - height));
-    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const form::Point place = form::placeWithin(area, {now.left, now.top}, outer);
+    SetWindowPos(hwnd_, nullptr, place.x, place.y, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
     alignChildren();
 }
 
@@ -197,21 +195,15 @@ void TForm::alignChildren()
     // client-aligned child fills what is left below them.
     RECT client{};
     GetClientRect(hwnd_, &client);
-    int top = 0;
-    TWinControl* fill = nullptr;
+    std::vector<form::AlignedChild> children;
     for (const auto& [control, how] : aligned_) {
-        if (how == TAlign::alTop) {
-            const RECT r = control->bounds();
-            const int height = r.bottom - r.top;
-            SetWindowPos(control->handle(), nullptr, 0, top, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
-            top += height;
-        } else {
-            fill = control;
-        }
+        const RECT r = control->bounds();
+        children.push_back({how != TAlign::alTop, r.bottom - r.top});
     }
-    if (fill)
-        SetWindowPos(fill->handle(), nullptr, 0, top, client.right, std::max<int>(client.bottom - top, 0),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::vector<form::Rect> places = form::alignChildren({client.right, client.bottom}, children);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        SetWindowPos(aligned_[i].first->handle(), nullptr, places[i].left, places[i].top, places[i].width,
+                     places[i].height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::fitCaptions()
@@ -241,13 +233,8 @@ void TForm::close()
 
 std::vector<HWND> TForm::tabCycle() const
 {
-    // Depth first: a parent's place in its own parent's order, then the
-    // child's place in its parent.
-    struct Stop {
-        std::vector<int> path;
-        HWND hwnd;
-    };
-    std::vector<Stop> stops;
+    std::vector<std::vector<int>> paths;
+    std::vector<HWND> handles;
     for (const auto& component : components()) {
         const auto* control = dynamic_cast<const TButton*>(component.get());
         if (!control || control->tabOrder() < 0)
@@ -255,12 +242,12 @@ std::vector<HWND> TForm::tabCycle() const
         std::vector<int> path;
         for (const TWinControl* c = control; c && c != this; c = c->parent())
             path.insert(path.begin(), c->tabOrder());
-        stops.push_back({std::move(path), control->handle()});
+        paths.push_back(std::move(path));
+        handles.push_back(control->handle());
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.path < b.path; });
     std::vector<HWND> cycle;
-    for (const Stop& s : stops)
-        cycle.push_back(s.hwnd);
+    for (std::size_t i : form::tabCycle(paths))
+        cycle.push_back(handles[i]);
     return cycle;
 }
 
@@ -272,14 +259,9 @@ bool TForm::moveFocus(HWND from, bool backwards)
     if (cycle.empty())
         return true;
     const auto at = std::find(cycle.begin(), cycle.end(), from);
-    std::size_t next = 0;
-    if (at == cycle.end())
-        next = backwards ? cycle.size() - 1 : 0;
-    else {
-        const auto i = static_cast<std::size_t>(at - cycle.begin());
-        next = backwards ? (i + cycle.size() - 1) % cycle.size() : (i + 1) % cycle.size();
-    }
-    SetFocus(cycle[next]);
+    const std::optional<std::size_t> place =
+        at == cycle.end() ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(at - cycle.begin()));
+    SetFocus(cycle[form::nextTabStop(cycle.size(), place, backwards)]);
     return true;
 }
 

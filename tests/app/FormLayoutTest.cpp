@@ -1,6 +1,7 @@
-// The window's numbers as every platform takes them: the size Open gives the
-// window for a picture, and the picture coordinates a pointer position
-// becomes.
+// The window's numbers and rules as every platform takes them: the size Open
+// gives the window for a picture, keeping it on the screen, laying out the
+// aligned children, the Tab cycle, and the picture coordinates a pointer
+// position becomes.
 
 #include "app/FormLayout.h"
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -69,5 +72,84 @@ INSTANTIATE_TEST_SUITE_P(Positions, PointerCoordinates,
                                          CoordinateCase{32768.0, -32768}, CoordinateCase{-32769.0, 32767},
                                          CoordinateCase{65541.0, 5}, CoordinateCase{1e300, -1},
                                          CoordinateCase{std::nan(""), 0}));
+
+// A work area of 1024 x 738 at (0, 30), as under a taskbar along the top.
+constexpr form::Rect area{0, 30, 1024, 738};
+constexpr form::Size frame{form::frameWidth, form::frameHeight};
+
+struct ScreenCase {
+    const char* name;
+    form::Size client;    // asked for
+    form::Point topLeft;  // the outer corner now
+    form::Size within;    // the client size on the area
+    form::Point place;    // the outer corner on the area
+};
+
+class OnTheScreen : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(OnTheScreen, SizeThenPlace)
+{
+    const ScreenCase& c = GetParam();
+    const form::Size within = form::clientWithin(area, c.client, frame);
+    const form::Point place =
+        form::placeWithin(area, c.topLeft, {within.width + frame.width, within.height + frame.height});
+    EXPECT_EQ(within, c.within);
+    EXPECT_EQ(place, c.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OnTheScreen,
+    testing::Values(ScreenCase{"fitsWhereItIs", {320, 225}, {154, 131}, {320, 225}, {154, 131}},
+                    ScreenCase{"pastTheRightEdgeMovesLeft", {320, 225}, {900, 131}, {320, 225}, {698, 131}},
+                    ScreenCase{"pastTheBottomMovesUp", {320, 225}, {154, 700}, {320, 225}, {154, 518}},
+                    ScreenCase{"exactlyTheArea", {1018, 713}, {0, 30}, {1018, 713}, {0, 30}},
+                    ScreenCase{"largerThanTheAreaFillsIt", {4000, 3000}, {154, 131}, {1018, 713}, {0, 30}},
+                    ScreenCase{"aboveAndLeftOfTheArea", {320, 225}, {-50, 0}, {320, 225}, {0, 30}}),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+TEST(OnTheScreen, AnAreaSmallerThanTheFrameLeavesNoClient)
+{
+    EXPECT_EQ(form::clientWithin({0, 0, 4, 10}, {320, 225}, frame), (form::Size{0, 0}));
+    EXPECT_EQ(form::clientWithin({0, 0, 1024, 738}, {-5, 225}, frame), (form::Size{0, 225}));
+}
+
+TEST(AlignedChildren, StripsStackFromTheTopAndTheClientChildTakesTheRest)
+{
+    const std::vector<form::AlignedChild> children{{false, 25}, {true, 999}, {false, 10}};
+    EXPECT_EQ(form::alignChildren({320, 225}, children),
+              (std::vector<form::Rect>{{0, 0, 320, 25}, {0, 35, 320, 190}, {0, 25, 320, 10}}));
+    // Strips taller than the client area leave the client child nothing.
+    EXPECT_EQ(form::alignChildren({320, 20}, children),
+              (std::vector<form::Rect>{{0, 0, 320, 25}, {0, 35, 320, 0}, {0, 25, 320, 10}}));
+    EXPECT_TRUE(form::alignChildren({320, 225}, {}).empty());
+}
+
+TEST(TabCycle, PathsInDictionaryOrderEqualOnesAsGiven)
+{
+    // Button1..3 in the strip (the strip is the form's first stop), made
+    // out of order, and one more made later with Button2's order.
+    const std::vector<std::vector<int>> paths{{0, 2}, {0, 0}, {0, 1}, {0, 1}, {1}};
+    EXPECT_EQ(form::tabCycle(paths), (std::vector<std::size_t>{1, 2, 3, 0, 4}));
+    EXPECT_TRUE(form::tabCycle({}).empty());
+}
+
+struct TabCase {
+    std::optional<std::size_t> at;
+    bool backwards;
+    std::size_t next;
+};
+
+class TabStops : public testing::TestWithParam<TabCase> {};
+
+TEST_P(TabStops, WrapBothWays)
+{
+    const TabCase& c = GetParam();
+    EXPECT_EQ(form::nextTabStop(3, c.at, c.backwards), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeButtons, TabStops,
+                         testing::Values(TabCase{0, false, 1}, TabCase{2, false, 0}, TabCase{0, true, 2},
+                                         TabCase{2, true, 1}, TabCase{std::nullopt, false, 0},
+                                         TabCase{std::nullopt, true, 2}, TabCase{7, false, 0}));
 
 } // namespace
