@@ -98,6 +98,14 @@ std::vector<std::size_t> tabCycle(std::span<const std::vector<int>> paths);
 // the first stop forwards, the last backwards. `count` must not be 0.
 std::size_t nextTabStop(std::size_t count, std::optional<std::size_t> at, bool backwards);
 
+// Whether a pointer move reaches the picture's handler: over the picture
+// always, off it only while the left button is held after a press on it (the
+// picture has the pointer captured, so a drag off the maze is still swept).
+constexpr bool reachesPicture(bool overPicture, bool leftButtonHeld)
+{
+    return overPicture || leftButtonHeld;
+}
+
 // A pointer position in logical pixels as the platform reports it to the
 // picture: floored, then cut to a 16-bit signed value as a 16-bit word wraps
 // (a far-off captured pointer comes back from the other side). NaN is 0.

@@ -307,7 +307,7 @@ bool TImage::pointerMoved(QPointF position, Qt::MouseButtons buttons)
 {
     const bool inside =
         position.x() >= 0 && position.y() >= 0 && position.x() < width() && position.y() < height();
-    if (!pointerEnabled_ || (!inside && !buttons.testFlag(Qt::LeftButton)))
+    if (!pointerEnabled_ || !form::reachesPicture(inside, buttons.testFlag(Qt::LeftButton)))
         return false;
     Q_EMIT mouseMoved(form::pointerCoordinate(position.x()), form::pointerCoordinate(position.y()));
     return true;

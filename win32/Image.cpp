@@ -1,5 +1,6 @@
 #include "Image.h"
 
+#include "app/FormLayout.h"
 #include "game/loader/IconReader.h"
 
 #include <climits>
@@ -102,11 +103,16 @@ LRESULT TImage::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: {
         // The message's coordinates are 16-bit signed, negative to the left
         // of and above the picture while the pointer is captured.
-        const int x = static_cast<short>(LOWORD(lParam));
-        const int y = static_cast<short>(HIWORD(lParam));
+        const int x = form::pointerCoordinate(static_cast<short>(LOWORD(lParam)));
+        const int y = form::pointerCoordinate(static_cast<short>(HIWORD(lParam)));
         if (GetCapture() == hwnd_ && !(wParam & MK_LBUTTON))
             ReleaseCapture(); // the release happened where we did not see it
-        if (pointerEnabled_ && OnMouseMove)
+        // Windows sends moves off the control only while it has the capture,
+        // that is while the left button is held after a press on it.
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        const bool over = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+        if (pointerEnabled_ && OnMouseMove && form::reachesPicture(over, (wParam & MK_LBUTTON) != 0))
             OnMouseMove(this, static_cast<TShiftState>(wParam), x, y);
         return 0;
     }
