@@ -25,6 +25,30 @@ trulimek_test_packages=(
     emscripten nodejs chromium chromium-driver python3-selenium
 )
 
+# apt-get with these arguments, as root, waiting up to 15 minutes for
+# another apt to finish. An install waits for dpkg's lock itself
+# (DPkg::Lock::Timeout); `apt-get update` fails at once while the package
+# lists' lock is held, so it is tried again every 5 s.
+trulimek_apt_get() {
+    local sudo=() errors rc end=$((SECONDS + 900))
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    errors="$(mktemp)"
+    while :; do
+        rc=0
+        # In English, so the lock's message is known.
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C LANGUAGE= \
+            apt-get -o DPkg::Lock::Timeout=900 "$@" 2>"$errors" || rc=$?
+        cat "$errors" >&2
+        if [ "$rc" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" || [ "$SECONDS" -ge "$end" ]; then
+            break
+        fi
+        echo "apt-get: another apt holds its lock; trying again in 5 s" >&2
+        sleep 5
+    done
+    rm -f "$errors"
+    return "$rc"
+}
+
 # Installs those of the named packages that are missing.
 trulimek_install() {
     local missing=()
@@ -36,9 +60,8 @@ trulimek_install() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-        install -y --no-install-recommends "${missing[@]}"
+    trulimek_apt_get update
+    trulimek_apt_get install -y --no-install-recommends "${missing[@]}"
     # A package that adds an icon after the icon theme's trigger has run (wine
     # does, through its alternatives) leaves the theme's index older than its
     # folders; Qt then ignores the index and looks for each icon file by file.

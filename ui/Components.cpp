@@ -9,7 +9,10 @@
 #include <QFont>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -335,6 +338,45 @@ void TTimer::startTicks()
 
 // ---- TOpenDialog
 
+namespace {
+
+// Icons and file types told by the file's name alone. Qt's own provider asks
+// the MIME database, which opens and reads every file whose name does not
+// tell its type (LICENSE, scripts, temporary files) in each folder the
+// dialog lists, while Open is to read the chosen maze and nothing else.
+class IconsByName : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QIcon themed = QIcon::fromTheme(typeOf(info).iconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = typeOf(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase mimeTypes_;
+
+    QMimeType typeOf(const QFileInfo& info) const
+    {
+        return mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
+} // namespace
+
 std::function<bool(TOpenDialog&)> TOpenDialog::answer;
 
 TOpenDialog::TOpenDialog(QWidget& owner, const char* name, const std::string& filter) : QObject(&owner)
@@ -343,6 +385,11 @@ TOpenDialog::TOpenDialog(QWidget& owner, const char* name, const std::string& fi
     const auto bar = filter.find('|');
     filter_ = QString::fromStdString(filter.substr(0, bar));
     samplesFolder_ = installedSamplesFolder();
+}
+
+TOpenDialog::~TOpenDialog()
+{
+    delete dialog_;
 }
 
 Picture TOpenDialog::loadChosenFile() const
@@ -390,6 +437,8 @@ QFileDialog& TOpenDialog::dialog()
     // takes typed names the same way.
     dialog_ = new QFileDialog(qobject_cast<QWidget*>(parent()));
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    icons_ = std::make_unique<IconsByName>();
+    dialog_->setIconProvider(icons_.get());
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setNameFilter(filter_);

@@ -22,8 +22,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class QAbstractFileIconProvider;
 class QFileDialog;
 
 // A top-level form whose outer size is its client size plus a nominal frame,
@@ -167,6 +169,7 @@ public:
     // The filter as "Description|pattern"; Qt shows the description, which
     // names its pattern.
     TOpenDialog(QWidget& owner, const char* name, const std::string& filter);
+    ~TOpenDialog() override;
 
     QString filter() const { return filter_; }
     QString fileName() const { return fileName_; }
@@ -195,6 +198,9 @@ private:
     QString filter_;
     QString fileName_;
     QString samplesFolder_;
+    // The dialog's icons and file types; it outlives the dialog, which asks
+    // it from another thread until the dialog has gone.
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
     QPointer<QFileDialog> dialog_;
 
     QFileDialog& dialog();

@@ -237,6 +237,26 @@ open_through_dialog() {
     xdotool key Return
 }
 
+# Asks the window WINDOW to close, as a window manager's close button does,
+# and waits until no window named NAME (a regular expression) is shown or
+# the game has ended. Qt now and then does not act on a lone request on a
+# busy machine, and acts on the next one at once: so the request goes again
+# about once a second, and the output says so.
+close_window() {
+    local id="$1" name="$2" polls=0 sent=1
+    python3 "$e2e_support/x11.py" close "$id"
+    while shown "$name" && kill -0 "$game_pid" 2>/dev/null; do
+        sleep 0.05
+        polls=$((polls + 1))
+        [ $((polls % 20)) -eq 0 ] || continue
+        [ "$sent" -lt "$deadline" ] || fail "the window named \"$name\" stays after $sent close requests"
+        # The window may be gone by now; the next check sees that.
+        python3 "$e2e_support/x11.py" close "$id" 2>/dev/null || true
+        sent=$((sent + 1))
+        echo "$e2e_name: the window named \"$name\" stayed open; close request $sent sent" >&2
+    done
+}
+
 # Waits for the game to end; fails unless it ends with exit code 0.
 expect_exit_0() {
     local rc=0

@@ -5,7 +5,8 @@
 # with "Konec" and expects exit code 0 and an untouched home folder.
 # Then two shorter games: one given Qt's own options (not obeyed), run under
 # strace without a runtime folder or a session bus, opening and playing the
-# maze, and closed by the window manager's close request; one whose window
+# maze (and reading no other file of the folders its dialog lists), and
+# closed by the window manager's close request; one whose window
 # is destroyed from outside. Each must end with exit code 0.
 #   e2e.sh path/to/trulimek
 set -euo pipefail
@@ -94,9 +95,8 @@ click_client 92 13
 wait_shown Open
 # While the dialog is open, the game's window takes no close request: close
 # the dialog the same way first.
-python3 "$here/../support/x11.py" close "$found"
-wait_gone Open
-python3 "$here/../support/x11.py" close "$window"
+close_window "$found" Open
+close_window "$window" 'Trulimek! '
 expect_exit_0 "the close request"
 nothing_written "the close request"
 [ -z "$(find "$work/tmp" -mindepth 1)" ] || fail "made in TMPDIR: $(find "$work/tmp" -mindepth 1)"
@@ -113,6 +113,16 @@ if [ -n "$tracing" ]; then
     [ -z "$made$created" ] || fail "the program created: $made$created"
     [ -z "$started" ] || fail "the program started: $started"
     grep -q -F "execve(\"$program\"" "$work/strace.log" || fail "strace did not see the game start"
+    # Of the files in the folders the dialog lists, only the chosen maze is
+    # read: any file opened outside the system's folders (the libraries,
+    # fonts, icons and settings Qt reads), but for XAUTHORITY, is one the
+    # game read.
+    system='^(/usr|/etc|/lib|/lib64|/proc|/sys|/dev|/var/cache/fontconfig)/'
+    opened="$(grep -E '^[0-9]+ +open(at)?\(' "$work/strace.log" | grep -v -e '= -1 ' -e O_DIRECTORY \
+        | sed -E 's/^[0-9]+ +open(at)?\((AT_FDCWD, )?"([^"]*)".*/\3/' | sort -u)"
+    others="$(grep -v -E -e "$system" <<<"$opened" | grep -v -x -F -e "$work/maze.bmp" -e "${XAUTHORITY:-/}" || true)"
+    [ -z "$others" ] || fail "the program read, besides the maze: $others"
+    grep -q -x -F "$work/maze.bmp" <<<"$opened" || fail "strace did not see the maze read"
 fi
 
 # A window destroyed from outside ends the game.
