@@ -1,8 +1,6 @@
-// The checker's page, appended to the checker module's glue: a chosen maze
-// through the checker, its report, and the maze as played with the shortest
-// route drawn over it, 1:1 in CSS pixels.
-"use strict";
-
+// The checker's page, joined to the checker module's glue after shared.js:
+// a chosen maze through the checker, its report, and the maze as played with
+// the shortest route drawn over it, 1:1 in CSS pixels.
 (function () {
     const input = document.getElementById("Maze");
     const report = document.getElementById("Report");
@@ -11,9 +9,7 @@
     // Every outcome, a refusal too, is the module's: its report and its
     // status, as the command-line checker gives them.
     async function check(file) {
-        const buffer = Module.prepareFile(file.size);
-        const read = buffer !== 0 && await trulimekReadInto(file, buffer);
-        const verdict = Module.checkFile(file.name, read);
+        const verdict = Module.checkFile(await trulimekLoadFile(file));
         report.textContent = verdict.report;
         report.dataset.status = String(verdict.status);
         report.dataset.json = verdict.json;

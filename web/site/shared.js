@@ -1,6 +1,6 @@
-// Shared by the game's and the checker's pages, appended to each module's
-// glue before the page's own code.
-"use strict";
+// Shared by the game's and the checker's pages: the build joins it to each
+// module's glue, before the page's own files (web/CMakeLists.txt), so these
+// are names of the page's one script.
 
 // Copies a chosen file into the module's memory at `buffer` in 4 MiB pieces,
 // four asked for at once (the browser hands pieces over faster so than one
@@ -31,16 +31,32 @@ async function trulimekReadInto(file, buffer) {
     return whole;
 }
 
-// Canvases refuse a side or an area beyond these.
-const trulimekLargestSide = 32767;
-const trulimekLargestArea = 2 ** 28;
+// Hands a chosen file to the module, the same way on both pages: the module
+// makes room for it by its name and size (Module.prepareFile, 0 when it
+// takes no file of that name or has no memory for it), and the file is read
+// into that room. True when the module holds the whole file.
+async function trulimekLoadFile(file) {
+    const buffer = Module.prepareFile(file.name, file.size);
+    return buffer !== 0 && await trulimekReadInto(file, buffer);
+}
+
+// Device pixels per CSS pixel.
+function trulimekDensity() {
+    return window.devicePixelRatio || 1;
+}
+
+// The most backing pixels per CSS pixel a canvas of width x height CSS
+// pixels can have: canvases refuse a side or an area beyond these.
+function trulimekLargestScale(width, height) {
+    const largestSide = 32767, largestArea = 2 ** 28;
+    return Math.min(largestSide / Math.max(width, 1), largestSide / Math.max(height, 1),
+                    Math.sqrt(largestArea / Math.max(width * height, 1)));
+}
 
 // Backing pixels per CSS pixel for a canvas of width x height CSS pixels:
 // the screen's density, as far as the canvas can grow, never below 1.
 function trulimekBackingScale(width, height) {
-    const dpr = window.devicePixelRatio || 1;
-    return Math.max(1, Math.min(dpr, trulimekLargestSide / Math.max(width, 1), trulimekLargestSide / Math.max(height, 1),
-                                Math.sqrt(trulimekLargestArea / Math.max(width * height, 1))));
+    return Math.max(1, Math.min(trulimekDensity(), trulimekLargestScale(width, height)));
 }
 
 // Draws the module's bitmap, width x height pixels of R, G, B, 255 bytes at

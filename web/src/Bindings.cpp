@@ -59,7 +59,8 @@ void click(const std::string& name)
 }
 
 // Room for the chosen file's bytes, at an address of the module's memory,
-// before the Open command runs; 0 when the page need not read it.
+// before the Open command runs; 0 when the page need not read it. The same
+// call as the checker's page makes (WebCheck.cpp).
 double prepareFile(const std::string& name, double size)
 {
     if (!Form1)
@@ -119,8 +120,8 @@ val status()
     return s;
 }
 
-// The picture for drawing: kind 0 a bitmap, 1 an icon, 2 a metafile. A
-// bitmap's pixels are R, G, B, 255 bytes, top row first, which a canvas takes
+// The picture for drawing, of its kind (PictureKind to the page). A bitmap's
+// pixels are R, G, B, 255 bytes, top row first, which a canvas takes
 // as they are; the views are over the module's own memory, valid until the
 // next call into it.
 val picture()
@@ -129,7 +130,7 @@ val picture()
     if (!Form1)
         return p;
     const Picture& shown = Form1->Image1->picture();
-    p.set("kind", static_cast<int>(shown.kind()));
+    p.set("kind", shown.kind());
     p.set("width", shown.width());
     p.set("height", shown.height());
     const auto* pixels = reinterpret_cast<const std::uint8_t*>(shown.bits());
@@ -200,6 +201,15 @@ void showCannotOpen(const std::string& path)
 
 EMSCRIPTEN_BINDINGS(trulimek)
 {
+    // What the page's script compares by name: the picture's kind, and the
+    // flags its message box hook is given.
+    emscripten::enum_<Picture::Kind>("PictureKind")
+        .value("Bitmap", Picture::Kind::Bitmap)
+        .value("Icon", Picture::Kind::Icon)
+        .value("Metafile", Picture::Kind::Metafile);
+    emscripten::enum_<MessageBoxFlags>("MessageBoxFlags")
+        .value("MB_OK", MB_OK)
+        .value("MB_ICONERROR", MB_ICONERROR);
     emscripten::function("start", &start);
     emscripten::function("click", &click);
     emscripten::function("prepareFile", &prepareFile);

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-// Message box flags, as the platform's message box takes them.
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_ICONERROR = 0x10;
+// Message box flags, as the platform's message box takes them; the page's
+// script reads them by name (Bindings.cpp).
+enum MessageBoxFlags : unsigned { MB_OK = 0x00, MB_ICONERROR = 0x10 };
 
 // A component of the page, found by its name when an event comes in.
 class TNamed : public TObject {

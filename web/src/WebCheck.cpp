@@ -22,8 +22,9 @@ using emscripten::val;
 
 namespace {
 
-// The chosen file's bytes while the page reads them in, and the last
-// verdict, whose picture the page draws.
+// The chosen file's name and bytes while the page reads them in, and the
+// last verdict, whose picture the page draws.
+std::string fileName;
 FileBuffer file;
 check::Verdict verdict;
 
@@ -46,18 +47,21 @@ val shown(check::Verdict v)
 }
 
 // Room for the chosen file's bytes, at an address of the module's memory,
-// once the last verdict has made room; 0 when the memory cannot be had.
-double prepareFile(double size)
+// once the last verdict has made room; 0 when the memory cannot be had. The
+// same call as the game's page makes (Bindings.cpp).
+double prepareFile(const std::string& name, double size)
 {
     verdict = check::Verdict();
+    fileName = name;
     return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.allocate(size)));
 }
 
 // Checks the prepared file, as the command-line checker does: status 0
 // playable without warnings, 1 a problem or a warning, 2 refused. `read`
 // says whether the page could read the whole file.
-val checkFile(const std::string& name, bool read)
+val checkFile(bool read)
 {
+    const std::string& name = fileName;
     if (!file) {
         return shown(check::gameRefuses(name, std::string(messages::outOfMemory)));
     }

@@ -1,0 +1,44 @@
+// The window's message boxes: modal, one at a time, as the desktop's are,
+// each placed over the game.
+const trulimekBoxes = (function () {
+    const box = document.getElementById("MessageBox");
+    const form = document.getElementById("Form1");
+    const queue = [];
+
+    function show(caption, message, isError) {
+        queue.push({ caption, message, isError });
+        if (queue.length === 1)
+            openNext();
+    }
+    function openNext() {
+        const next = queue[0];
+        box.querySelector(".caption").textContent = next.caption;
+        box.querySelector(".text").textContent = next.message;
+        box.classList.toggle("error", next.isError);
+        box.showModal();
+        place();
+        box.querySelector("button").focus();
+    }
+    // Over the game, not in the middle of a long page: centred on the
+    // window's part in view, and whole on the screen.
+    function place() {
+        if (!box.open)
+            return;
+        const root = document.documentElement;
+        const f = form.getBoundingClientRect();
+        const inView = (low, high, room) => [Math.max(0, low), Math.min(room, high)];
+        const [left, right] = inView(f.left, f.right, root.clientWidth);
+        const [top, bottom] = inView(f.top, f.bottom, root.clientHeight);
+        const centred = (low, high, size, room) =>
+            Math.max(0, Math.min(room - size, Math.round((low + high - size) / 2)));
+        box.style.left = centred(left, right, box.offsetWidth, root.clientWidth) + "px";
+        box.style.top = centred(top, bottom, box.offsetHeight, root.clientHeight) + "px";
+    }
+    box.addEventListener("close", () => {
+        queue.shift();
+        if (queue.length > 0)
+            openNext();
+    });
+
+    return { show, place, isOpen: () => box.open };
+})();
