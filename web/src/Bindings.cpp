@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,16 @@ void showCannotOpen(const std::string& path)
     Application->showErrorBox(messages::cannotOpen(path));
 }
 
+// The stop Tab (Shift+Tab: backwards) moves to among `count` buttons from
+// stop `at`, or from outside them (-1), by the window's own rule.
+int nextTabStop(int count, int at, bool backwards)
+{
+    if (count <= 0)
+        return -1;
+    const auto place = at < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(at));
+    return static_cast<int>(form::nextTabStop(static_cast<std::size_t>(count), place, backwards));
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(trulimek)
@@ -215,6 +226,7 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::function("prepareFile", &prepareFile);
     emscripten::function("fileRead", &fileRead);
     emscripten::function("pointerMove", &movePointer);
+    emscripten::function("nextTabStop", &nextTabStop);
     emscripten::function("tick", &tick);
     emscripten::function("status", &status);
     emscripten::function("picture", &picture);

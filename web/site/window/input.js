@@ -97,8 +97,7 @@ const trulimekInput = (function () {
     form.addEventListener("keydown", (e) => {
         if (e.key !== "Tab" || e.altKey || e.ctrlKey || e.metaKey)
             return;
-        const at = buttons.indexOf(document.activeElement);
-        const next = (at < 0 ? 0 : at + (e.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+        const next = Module.nextTabStop(buttons.length, buttons.indexOf(document.activeElement), e.shiftKey);
         e.preventDefault();
         buttons[next].focus();
     });
