@@ -51,7 +51,13 @@ Ends farApart(Grid& grid, std::vector<std::uint32_t>& queue)
 }
 
 // The picture's edge is all wall, so no open pixel lies on it and its
-// neighbours need no bounds tests.
+// neighbours need no bounds tests. The checker's shortestRoute
+// (check/Searches.cpp) is the same search over its own grid of a byte a
+// pixel; each is the faster on its own input, so they stay two. On a 4096 x
+// 4096 maze of 5-pixel corridors, that grid built and searched took 185 ms
+// against this search's 153, and this search over that grid 152 ms against
+// shortestRoute's 129; the generator, and the page with it, would also
+// depend on the checker.
 std::int64_t pixelRoute(const Picture& picture, const Colors& colors)
 {
     const std::int64_t w = picture.width();
