@@ -433,7 +433,11 @@ void startTouchingFinish(const Grid& g, MazeFacts& facts)
 
 // Breadth-first search from every start pixel to the nearest finish pixel.
 // Each reached cell keeps the direction it was reached from, which spares
-// looking again at the neighbours its predecessor has looked at.
+// looking again at the neighbours its predecessor has looked at. The
+// generator's pixelRoute (generate/Route.cpp) searches two bit maps of its
+// picture instead. Each is the faster on its own input, so each keeps its
+// own: on a 4096 x 4096 maze that search over this grid took 152 ms to this
+// one's 129, and this grid built and searched 185 ms to pixelRoute's 153.
 void shortestRoute(Grid& g, MazeFacts& facts)
 {
     // With nowhere to start or to finish, a flood from every start pixel
