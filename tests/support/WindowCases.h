@@ -37,9 +37,9 @@ inline constexpr Place layout[] = {
     {"Button3", "Form1", 184, 3, 57, 21, "Konec"},
 };
 
-// ---- The window fitted to a picture: client size, Image1's place in it,
-// and the outer top-left corner, on a screen of 1280 x 1024 with the window
-// first at 154, 131.
+// ---- The window fitted to a picture of a size: client size, Image1's place
+// in it, and the outer top-left corner, on a screen of 1280 x 1024 with the
+// window first at 154, 131.
 struct Fit {
     const char* name;
     const char* file; // each suite writes these files
