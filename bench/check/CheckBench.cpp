@@ -18,6 +18,14 @@ namespace {
 
 constexpr std::int32_t side = 4096;
 
+// The key pixels of the first row: wall, start and finish colour.
+void setKeys(Picture& p, TColor wall, TColor start, TColor finish)
+{
+    p.setPixel(0, 0, wall);
+    p.setPixel(1, 0, start);
+    p.setPixel(2, 0, finish);
+}
+
 // A maze of its own, kept as the yardstick the figures in bench/README.md
 // were measured against: a depth-first backtracker over 8-pixel cells, start
 // in the first cell, finish in the last.
@@ -62,9 +70,23 @@ Picture cleanMaze()
     }
     openBlock(cellX(0), cellX(0), pitch - wall, pitch - wall, clLime);
     openBlock(cellX(cells - 1), cellX(cells - 1), pitch - wall, pitch - wall, clRed);
-    p.setPixel(0, 0, clBlack);
-    p.setPixel(1, 0, clLime);
-    p.setPixel(2, 0, clRed);
+    setKeys(p, clBlack, clLime, clRed);
+    return p;
+}
+
+// A picture drawn from one seeded source, `run` pixels of a row from each
+// number it gives: colourOf(number, i) is the colour of the i-th of them.
+template <typename ColourOf>
+Picture randomPicture(std::uint32_t seed, std::int32_t run, ColourOf colourOf)
+{
+    Picture p = Picture::bitmap(side, side, clBlack);
+    std::mt19937 rng(seed);
+    for (std::int32_t y = 0; y < side; ++y)
+        for (std::int32_t x = 0; x < side; x += run) {
+            const std::uint32_t v = rng();
+            for (std::int32_t i = 0; i < run; ++i)
+                p.setPixel(x + i, y, colourOf(v, i));
+        }
     return p;
 }
 
@@ -73,17 +95,10 @@ Picture cleanMaze()
 // every corner squeeze, the hardest of the ways noise can be keyed.
 Picture noise()
 {
-    Picture p = Picture::bitmap(side, side, clBlack);
-    std::mt19937 rng(1);
-    for (std::int32_t y = 0; y < side; ++y)
-        for (std::int32_t x = 0; x < side; x += 32) {
-            const std::uint32_t bits = rng();
-            for (std::int32_t b = 0; b < 32; ++b)
-                p.setPixel(x + b, y, bits >> b & 1 ? clWhite : clBlack);
-        }
-    p.setPixel(0, 0, clBlack);
-    p.setPixel(1, 0, clWhite);
-    p.setPixel(2, 0, clBlack);
+    Picture p = randomPicture(1, 32, [](std::uint32_t bits, std::int32_t i) {
+        return bits >> i & 1 ? clWhite : clBlack;
+    });
+    setKeys(p, clBlack, clWhite, clBlack);
     return p;
 }
 
@@ -97,21 +112,15 @@ Picture noiseWithStartsAndFinishes()
         p.setPixel(std::int32_t(rng() % side), std::int32_t(rng() % side), clLime);
         p.setPixel(std::int32_t(rng() % side), std::int32_t(rng() % side), clRed);
     }
-    p.setPixel(1, 0, clLime);
-    p.setPixel(2, 0, clRed);
+    setKeys(p, clBlack, clLime, clRed);
     return p;
 }
 
 Picture randomColours()
 {
-    Picture p = Picture::bitmap(side, side, clBlack);
-    std::mt19937 rng(2);
-    for (std::int32_t y = 0; y < side; ++y)
-        for (std::int32_t x = 0; x < side; ++x) {
-            const std::uint32_t v = rng();
-            p.setPixel(x, y, rgb(std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)));
-        }
-    return p;
+    return randomPicture(2, 1, [](std::uint32_t v, std::int32_t) {
+        return rgb(std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16));
+    });
 }
 
 // The clean maze's time per run in this process, for the others' ratio.

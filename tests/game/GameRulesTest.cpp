@@ -1,4 +1,5 @@
 #include "tests/support/ExampleMaze.h"
+#include "tests/support/Observed.h"
 #include "game/Errors.h"
 #include "game/Headless.h"
 
@@ -14,23 +15,6 @@
 namespace {
 
 using Point = std::pair<std::int32_t, std::int32_t>;
-
-// Everything a player or the game can observe after an event.
-struct Observed {
-    std::string caption;
-    TColor color;
-    bool timer;
-    std::int32_t tenths;
-    std::int32_t lastX;
-    std::int32_t lastY;
-
-    bool operator==(const Observed&) const = default;
-    friend std::ostream& operator<<(std::ostream& os, const Observed& o)
-    {
-        return os << '"' << o.caption << "\" on 0x" << std::hex << o.color << std::dec << ", timer " << o.timer
-                  << ", Tenths " << o.tenths << ", Last " << o.lastX << "," << o.lastY;
-    }
-};
 
 Observed observe(const HeadlessGame& g)
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-// Everything a player or the game can observe of the stopwatch, as every
-// window suite compares it: the status label, the timer's flag and the game
-// state the rules keep.
+// Everything a player or the game can observe of the stopwatch, as the rules'
+// tests and every window suite compare it: the status label, the timer's
+// flag and the game state the rules keep.
 
-#include "WindowCases.h"
 #include "game/Color.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 struct Observed {
@@ -21,17 +21,18 @@ struct Observed {
     bool operator==(const Observed&) const = default;
 };
 
-inline Observed expectedOf(const windowCases::Observed& o)
-{
-    return {o.caption, o.color, o.timer, o.tenths, o.lastX, o.lastY};
-}
-
 inline std::string describe(const Observed& o)
 {
     char color[16];
     std::snprintf(color, sizeof color, "0x%06X", static_cast<unsigned>(o.color));
     return '"' + o.caption + "\" on " + color + ", timer " + std::to_string(o.timer) + ", Tenths "
            + std::to_string(o.tenths) + ", Last " + std::to_string(o.lastX) + ',' + std::to_string(o.lastY);
+}
+
+// How a failed comparison shows a state.
+inline std::ostream& operator<<(std::ostream& os, const Observed& o)
+{
+    return os << describe(o);
 }
 
 // The one window's state now; Form is the platform's TForm1.

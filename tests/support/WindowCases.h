@@ -8,6 +8,7 @@
 // maze (ExampleMaze.h). Its window is as wide as the button row, so Image1
 // is 241 x 20 pixels.
 
+#include "Observed.h"
 #include "game/Color.h"
 #include "game/Errors.h"
 
@@ -36,12 +37,13 @@ inline constexpr Place layout[] = {
     {"Button3", "Form1", 184, 3, 57, 21, "Konec"},
 };
 
-// ---- The window fitted to a picture: client size, Image1's place in it,
-// and the outer top-left corner, on a screen of 1280 x 1024 with the window
-// first at 154, 131.
+// ---- The window fitted to a picture of a size: client size, Image1's place
+// in it, and the outer top-left corner, on a screen of 1280 x 1024 with the
+// window first at 154, 131.
 struct Fit {
     const char* name;
     const char* file; // each suite writes these files
+    int pictureWidth, pictureHeight; // the picture in the file
     int clientWidth, clientHeight;
     int imageLeft, imageTop, imageWidth, imageHeight;
     int left, top;
@@ -53,18 +55,18 @@ struct Fit {
 };
 
 inline constexpr Fit fits[] = {
-    {"320 x 200", "wide.bmp", 320, 225, 0, 25, 320, 200, 154, 131, false},
-    {"1000 x 700", "big.bmp", 1000, 725, 0, 25, 1000, 700, 154, 131, false},
-    {"241 wide: the button row exactly", "narrow.bmp", 241, 35, 0, 25, 241, 10, 154, 131, false},
+    {"320 x 200", "wide.bmp", 320, 200, 320, 225, 0, 25, 320, 200, 154, 131, false},
+    {"1000 x 700", "big.bmp", 1000, 700, 1000, 725, 0, 25, 1000, 700, 154, 131, false},
+    {"241 wide: the button row exactly", "narrow.bmp", 241, 10, 241, 35, 0, 25, 241, 10, 154, 131, false},
     // Narrower than the buttons: the window keeps the button row, the maze
     // stays at the left, the rest shows the face colour.
-    {"40 x 20", "maze.bmp", 241, 45, 0, 25, 241, 20, 154, 131, false},
-    {"empty file: 0 x 0", "empty.bmp", 241, 25, 0, 25, 241, 0, 154, 131, false},
+    {"40 x 20", "maze.bmp", 40, 20, 241, 45, 0, 25, 241, 20, 154, 131, false},
+    {"empty file: 0 x 0", "empty.bmp", 0, 0, 241, 25, 0, 25, 241, 0, 154, 131, false},
     // Past the right edge: moved left just enough, the top stays.
-    {"1200 x 795: moved left", "1200x795.bmp", 1200, 820, 0, 25, 1200, 795, 80, 131, true},
+    {"1200 x 795: moved left", "1200x795.bmp", 1200, 795, 1200, 820, 0, 25, 1200, 795, 80, 131, true},
     // Taller than the screen: as tall as the screen, at its top.
-    {"300 x 1100: moved up, cut to the screen", "tall.bmp", 300, 1024, 0, 25, 300, 999, 154, 0, true},
-    {"1600 x 1200: the whole screen, its top-left part shown", "huge.bmp", 1280, 1024, 0, 25, 1280, 999, 0, 0, true},
+    {"300 x 1100: moved up, cut to the screen", "tall.bmp", 300, 1100, 300, 1024, 0, 25, 300, 999, 154, 0, true},
+    {"1600 x 1200: the whole screen, its top-left part shown", "huge.bmp", 1600, 1200, 1280, 1024, 0, 25, 1280, 999, 0, 0, true},
 };
 
 // ---- Whole games on the example maze, opened first.
@@ -73,20 +75,13 @@ inline constexpr Fit fits[] = {
 // release it there, "t" one tick, "o" open the example maze again. A move
 // reaches the maze as the system routes it: over Image1, or anywhere while
 // the left button pressed on it is held.
-struct Observed {
-    const char* caption;
-    TColor color;
-    bool timer;
-    int tenths, lastX, lastY;
-};
-
 struct Game {
     const char* name;
     const char* steps;
     Observed expected;
 };
 
-inline constexpr Game games[] = {
+inline const Game games[] = {
     {"finish under the wall after three ticks", "m3,9 m7,15 t t m25,15 t m35,10", {"0.3", clYellow, false, 0, 35, 10}},
     {"finish before the first tick", "m3,9 m7,15 m25,15 m35,10 m30,10", {"0.0", clYellow, false, 0, 35, 10}},
     {"leaving and coming back across the wall", "m3,9 m6,12 m15,5 t m25,5", {"CHYBA", clAqua, false, 1, 25, 5}},

@@ -416,7 +416,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<Observed>("expected");
         for (const windowCases::Game& g : windowCases::games)
-            QTest::newRow(g.name) << QString::fromUtf8(g.steps) << expectedOf(g.expected);
+            QTest::newRow(g.name) << QString::fromUtf8(g.steps) << g.expected;
     }
 
     void wholeGames()

@@ -1,11 +1,19 @@
 // Writes the window suites' shared cases (WindowCases.h) as one JSON object,
-// for the page's tests, which drive the page through the browser.
+// for the page's tests, which drive the page through the browser; with them
+// the fixtures those tests open (the example maze's pixels, the tiny icon)
+// and the game's texts they expect, so each stands once, here in C++.
 
+#include "tests/support/BmpFile.h"
+#include "tests/support/ExampleMaze.h"
 #include "tests/support/WindowCases.h"
+#include "game/Errors.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +56,29 @@ std::string array(const Rows& rows, Write write)
         out += "{" + write(row) + "}";
         comma = ",\n  ";
     }
+    return out + "]";
+}
+
+// Each picture row as a list of [r, g, b].
+std::string pixelRows(const Picture& p)
+{
+    std::string out = "[";
+    for (std::int32_t y = 0; y < p.height(); ++y) {
+        out += y ? ",\n   [" : "\n   [";
+        for (std::int32_t x = 0; x < p.width(); ++x) {
+            const TColor c = p.pixel(x, y);
+            out += (x ? ", [" : "[") + number(red(c)) + ", " + number(green(c)) + ", " + number(blue(c)) + "]";
+        }
+        out += "]";
+    }
+    return out + "]";
+}
+
+std::string byteList(const std::vector<std::uint8_t>& bytes)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out += (i ? ", " : "") + number(bytes[i]);
     return out + "]";
 }
 
@@ -108,7 +139,31 @@ int main()
         return "\"name\": " + quoted(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
                ", \"text\": " + quoted(e.text());
     });
-    out += "\n}\n";
+    const Picture maze = exampleMaze();
+    out += ",\n \"exampleMaze\": {\"width\": " + number(maze.width()) + ", \"height\": " + number(maze.height()) +
+           ", \"pixels\": " + pixelRows(maze) + "}";
+    out += ",\n \"tinyIcon\": " + byteList(tinyIconBytes());
+    // The game's texts; "%s" where a file's extension or name goes.
+    using namespace messages;
+    const std::pair<const char*, std::string> texts[] = {
+        {"crashCaption", std::string(crashCaption)},
+        {"bitmapNotValid", std::string(bitmapNotValid)},
+        {"streamRead", std::string(streamRead)},
+        {"notABitmap", std::string(notABitmap)},
+        {"outOfMemory", std::string(outOfMemory)},
+        {"helpCaption", std::string(helpCaption)},
+        {"helpText", std::string(helpText)},
+        {"refusedByGame", std::string(refusedByGame)},
+        {"unknownExtension", unknownExtension("%s")},
+        {"cannotOpen", cannotOpen("%s")},
+    };
+    out += ",\n \"messages\": {";
+    const char* separator = "";
+    for (const auto& [name, text] : texts) {
+        out += separator + quoted(name) + ": " + quoted(text);
+        separator = ",\n  ";
+    }
+    out += "}\n}\n";
     std::fputs(out.c_str(), stdout);
     return 0;
 }

@@ -29,19 +29,28 @@ from selenium.common.exceptions import InvalidArgumentException, TimeoutExceptio
 
 BUILD = None
 CASES = None  # the window suites' shared cases (tests/support/WindowCases.h)
-HELP_TEXT = (
-    "Tlačítkem Otevřít si otevřete soubor BMP s bludištěm. Vaším úkolem je umístit kurzor myši na startovní barvu "
-    "a bez naražení do zdi se dostat do cílového pole. Tam se pak automaticky zastaví časomíra. Můžete si nakreslit "
-    "vlastní bludiště. Příslušné barvy jsou uloženy v prvních třech pixelech prvního řádku souboru - 1.pixel = zeď, "
-    "2.pixel = start, 3.pixel = konec. Pokud je ale nezadáte a všechny necháte nakresleny jednou barvou načte se "
-    "obvyklé barevné rozložení - start = zelená - konec = červená Hodně zábavy přeje programátor Kobrdan.")
-OUT_OF_MEMORY = ("Win32 Error.  Code: 8.\n"
-                 "Not enough memory resources are available to process this command")
-
 SAMPLES = ["01-first-steps.bmp", "02-green-and-red.bmp", "03-spiral.bmp", "04-diagonal.bmp",
            "05-coloured-walls.bmp", "06-labyrinth.bmp"]
 
 WHITE, AQUA, YELLOW = "rgb(255, 255, 255)", "rgb(0, 255, 255)", "rgb(255, 255, 0)"
+
+
+def message(name, *values):
+    """One of the game's texts as window_cases_json writes it (game/Errors.h),
+    with the file's extension or name in place of its "%s"."""
+    text = CASES["messages"][name]
+    return text % values if values else text
+
+
+def crashed():
+    """The status after a crash."""
+    return (message("crashCaption"), AQUA)
+
+
+def example_maze():
+    """The 40 x 20 example maze of every window suite (tests/support/ExampleMaze.h)."""
+    maze = CASES["exampleMaze"]
+    return h.bmp24(maze["width"], maze["height"], lambda x, y: tuple(maze["pixels"][y][x]))
 
 
 def bmp_1bit(side):
@@ -168,12 +177,17 @@ class Browser(unittest.TestCase):
     def wait_for_tick(self):
         WebDriverWait(self.driver, 10).until(lambda d: self.status()[0] != "0.0")
 
+    def emulate(self, width, height, dpr):
+        """A phone's or a tablet's screen, as Chromium emulates it."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
+
 
 
 class Page(Browser):
     @classmethod
     def mazes(cls):
-        maze = h.bmp24(40, 20, h.example_maze)
+        maze = example_maze()
         return {
             "maze.bmp": maze,
             "maze.jpg": maze,
@@ -188,7 +202,7 @@ class Page(Browser):
             "wide.bmp": bmp_white(320, 200),
             "big.bmp": bmp_white(1000, 700),
             "narrow.bmp": bmp_white(241, 10),
-            "icon.ico": h.TINY_ICON,
+            "icon.ico": bytes(CASES["tinyIcon"]),
             "folder.bmp": None,
         }
 
@@ -222,8 +236,6 @@ class Page(Browser):
             if name in ("Label3", "Button1", "Button2", "Button3"):
                 self.assertEqual(self.js("return document.getElementById(arguments[0]).textContent", name),
                                  row["text"])
-        texts = self.js("return ['Button1', 'Button2', 'Button3'].map((id) => document.getElementById(id).textContent)")
-        self.assertEqual(texts, ["Otevřít", "Nápověda", "Konec"])
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
         self.assertEqual(font, ["11px", "center"])
         # Tab goes round the buttons, and Shift+Tab back.
@@ -426,10 +438,10 @@ class Page(Browser):
         self.assertEqual(self.status()[1], WHITE)
         # The pointer jumps over the wall column in one event: the sweep finds it.
         self.pointer((25, 5))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
         self.assertFalse(self.timer_on())
         self.pointer((36, 9))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
 
         # Back on the start, then round below the wall to the finish.
         self.pointer((4, 10))
@@ -468,9 +480,9 @@ class Page(Browser):
         self.js(move, 6.5, 12.5)
         self.assertTrue(self.timer_on())
         self.js(move, -65536 + 25.2, 5.0)  # (25, 5): across the wall
-        self.assertEqual(self.js(caption), "CHYBA")
+        self.assertEqual(self.js(caption), message("crashCaption"))
         self.js(move, 1.99, 9)  # (1, 9), beside the start: not rounded onto it
-        self.assertEqual(self.js(caption), "CHYBA")
+        self.assertEqual(self.js(caption), message("crashCaption"))
         self.js(move, 2.0, 8.0)
         self.assertEqual(self.js(caption), "0.0")
 
@@ -527,7 +539,7 @@ class Page(Browser):
         # While a box is open the buttons take nothing either, even a click
         # that does not come from the pointer.
         self.driver.find_element("id", "Button2").click()
-        self.assertEqual(self.box()[0], "Jak hrát?")
+        self.assertEqual(self.box()[0], message("helpCaption"))
         self.js("document.getElementById('Button3').click(); document.getElementById('Button2').click()")
         self.assertFalse(self.js("return !!document.getElementById('Ended')"))
         self.press_ok()
@@ -550,7 +562,7 @@ class Page(Browser):
         self.assertTrue(self.timer_on())
 
     def test_left_button_tracks_outside_the_maze_and_right_does_not(self):
-        for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, ("CHYBA", AQUA))):
+        for button, expected in ((MouseButton.RIGHT, ("0.0", WHITE)), (MouseButton.LEFT, crashed())):
             with self.subTest(button=button):
                 self.load()
                 self.choose("maze.bmp")
@@ -560,10 +572,10 @@ class Page(Browser):
                 # there crosses the wall column at (20, 4).
                 self.pointer((6, 9), (40, -3), button=button)
                 caption, colour = self.status()
-                if expected[0] == "CHYBA":
+                if expected == crashed():
                     self.assertEqual((caption, colour), expected)
                 else:
-                    self.assertNotEqual(caption, "CHYBA")
+                    self.assertNotEqual(caption, message("crashCaption"))
                     self.assertEqual(colour, WHITE)
                     self.assertTrue(self.timer_on())
 
@@ -572,7 +584,7 @@ class Page(Browser):
         self.choose("maze.bmp")
         self.pointer((3, 9), (6, 12))
         self.driver.find_element("id", "Button2").click()
-        self.assertEqual(self.box(), ("Jak hrát?", HELP_TEXT, False))
+        self.assertEqual(self.box(), (message("helpCaption"), message("helpText"), False))
         self.wait_for_tick()
         self.assertIsNotNone(self.box())
         # The box is modal: a move across the wall does not reach the maze.
@@ -590,19 +602,19 @@ class Page(Browser):
         self.pointer((3, 9), (6, 12))
         before = self.form_size()
         cases = [
-            ("maze.jpg", "Unknown picture file extension (.jpg)"),
-            ("MAZE.JPG", "Unknown picture file extension (.JPG)"),
-            ("noextension", "Unknown picture file extension (.)"),
-            ("broken.bmp", "Bitmap image is not valid"),
-            ("short.bmp", "Stream read error"),
-            ("huge.bmp", OUT_OF_MEMORY),
+            ("maze.jpg", message("unknownExtension", "jpg")),
+            ("MAZE.JPG", message("unknownExtension", "JPG")),
+            ("noextension", message("unknownExtension", "")),
+            ("broken.bmp", message("bitmapNotValid")),
+            ("short.bmp", message("streamRead")),
+            ("huge.bmp", message("outOfMemory")),
             # The browser cannot read a folder; it gives the name, not the path.
-            ("folder.bmp", "Cannot open file folder.bmp"),
+            ("folder.bmp", message("cannotOpen", "folder.bmp")),
         ]
-        for name, message in cases:
+        for name, text in cases:
             with self.subTest(name=name):
                 self.choose(name)
-                self.assertEqual(self.box(), ("trulimek", message, True))
+                self.assertEqual(self.box(), ("trulimek", text, True))
                 self.press_ok()
                 self.assertEqual(self.form_size(), before)
                 self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
@@ -610,13 +622,13 @@ class Page(Browser):
                 self.assertTrue(self.timer_on(), "a failed Open leaves the run going")
         # The previous maze is still played: the wall is where it was.
         self.pointer((25, 5))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
 
     def test_icon_replaces_the_maze_and_every_move_fails_on_it(self):
         self.load()
         self.choose("maze.bmp")
         self.choose("icon.ico")
-        notABitmap = ("trulimek", "Can only modify an image if it contains a bitmap", True)
+        notABitmap = ("trulimek", message("notABitmap"), True)
         self.assertEqual(self.box(), notABitmap)
         self.press_ok()
         self.assertEqual(self.form_size(), (241, 26, 241, 1))
@@ -686,7 +698,14 @@ class Page(Browser):
         for url in urls:
             self.assertTrue(url.startswith(self.server.origin + "/"), url)
 
-    # ---- the checker's page
+
+class CheckerPage(Browser):
+    """The checker's page: the report and the route drawn for a maze, and
+    the command-line checker's refusals."""
+
+    @classmethod
+    def mazes(cls):
+        return {**Page.mazes(), "03-spiral.bmp": sample("03-spiral.bmp")}
 
     def test_checker_page_reports_and_draws_the_route(self):
         self.load("check.html")
@@ -707,7 +726,7 @@ class Page(Browser):
 
         self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "broken.bmp"))
         WebDriverWait(self.driver, 20).until(
-            lambda d: "Bitmap image is not valid" in self.js("return document.getElementById('Report').textContent"))
+            lambda d: message("bitmapNotValid") in self.js("return document.getElementById('Report').textContent"))
         self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
 
     def test_checker_page_refuses_as_the_tool_does(self):
@@ -715,28 +734,50 @@ class Page(Browser):
         # takes the previous maze's route away.
         self.load("check.html")
         cases = [
-            ("broken.bmp", "Bitmap image is not valid"),
-            ("maze.jpg", "Unknown picture file extension (.jpg)"),
-            ("huge.bmp", OUT_OF_MEMORY),
+            ("broken.bmp", message("bitmapNotValid")),
+            ("maze.jpg", message("unknownExtension", "jpg")),
+            ("huge.bmp", message("outOfMemory")),
             # The browser cannot read a folder; it gives the name, not the path.
-            ("folder.bmp", "Cannot open file folder.bmp"),
+            ("folder.bmp", message("cannotOpen", "folder.bmp")),
         ]
-        for name, message in cases:
+        for name, text in cases:
             with self.subTest(name=name):
                 self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "maze.bmp"))
                 WebDriverWait(self.driver, 20).until(
                     lambda d: self.js("return document.getElementById('Report').dataset.status") in ("0", "1")
                     and not self.js("return document.getElementById('Route').hidden"))
                 self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, name))
-                line = name + ": the game refuses this file: " + message + "\n"
+                line = name + ": " + message("refusedByGame") + text + "\n"
                 WebDriverWait(self.driver, 20).until(
                     lambda d: self.js("return document.getElementById('Report').textContent") == line)
                 self.assertEqual(self.js("return document.getElementById('Report').dataset.status"), "2")
                 self.assertEqual(json.loads(self.js("return document.getElementById('Report').dataset.json")),
-                                 {"file": name, "error": message})
+                                 {"file": name, "error": text})
                 # Gone from the page, not even its border left.
                 self.assertEqual(self.js("const c = document.getElementById('Route');"
                                          "return [c.hidden, c.offsetWidth, c.offsetHeight]"), [True, 0, 0])
+
+    def test_the_checker_shows_a_wide_maze_whole(self):
+        # 404 pixels across on a 390-pixel screen: scaled down to the page's
+        # width, not cut off at the screen's edge.
+        self.emulate(*Phone.screen)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.load("check.html")
+        self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "03-spiral.bmp"))
+        WebDriverWait(self.driver, 20).until(lambda d: self.js("return document.getElementById('Report').textContent"))
+        left, right, width, height = self.js(
+            "const r = document.getElementById('Route').getBoundingClientRect();"
+            "return [r.left, r.right, r.width, r.height]")
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, 390)
+        self.assertAlmostEqual(width / height, 1, places=2)
+
+
+class HighDensityCheckerPage(CheckerPage):
+    """The same at twice the density."""
+    scale = 2
+    # The phone's screen brings a density of its own.
+    test_the_checker_shows_a_wide_maze_whole = None
 
 
 class ThrowingPage(Browser):
@@ -762,7 +803,7 @@ class SmallMemoryPage(Browser):
 
     @classmethod
     def mazes(cls):
-        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "large.bmp": bmp_1bit(4096)}
+        return {"maze.bmp": example_maze(), "large.bmp": bmp_1bit(4096)}
 
     def test_running_out_of_memory_keeps_the_maze(self):
         self.load()
@@ -770,12 +811,12 @@ class SmallMemoryPage(Browser):
         self.pointer((3, 9), (6, 12))
         for _ in range(2):
             self.choose("large.bmp")
-            self.assertEqual(self.box(), ("trulimek", OUT_OF_MEMORY, True))
+            self.assertEqual(self.box(), ("trulimek", message("outOfMemory"), True))
             self.press_ok()
             self.assertEqual(self.form_size(), (241, 45, 241, 20))
             self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
         self.pointer((25, 5))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
         self.choose("maze.bmp")
         self.assertIsNone(self.box())
 
@@ -819,7 +860,7 @@ class MazesBesideTheWindow(Browser):
         self.js("window.fetch = () => Promise.reject(new TypeError('offline'))")
         self.driver.find_element("css selector", "#Samples button[data-maze='mazes/02-green-and-red.bmp']").click()
         WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
-        self.assertEqual(self.box(), ("trulimek", "Cannot open file mazes/02-green-and-red.bmp", True))
+        self.assertEqual(self.box(), ("trulimek", message("cannotOpen", "mazes/02-green-and-red.bmp"), True))
         self.press_ok()
         self.assertEqual(self.picture_hash(), shown)
         self.driver.get(self.server.origin + "/index.html?maze=seven")
@@ -915,7 +956,7 @@ class Phone(Browser):
 
     @classmethod
     def mazes(cls):
-        return {"maze.bmp": h.bmp24(40, 20, h.example_maze), "06-labyrinth.bmp": sample("06-labyrinth.bmp"),
+        return {"maze.bmp": example_maze(), "06-labyrinth.bmp": sample("06-labyrinth.bmp"),
                 "03-spiral.bmp": sample("03-spiral.bmp"), "large.bmp": bmp_1bit(4096)}
 
     @classmethod
@@ -930,10 +971,6 @@ class Phone(Browser):
         except InvalidArgumentException:
             pass  # none was
         self.emulate(*self.screen)
-
-    def emulate(self, width, height, dpr):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
 
     def at(self, x, y):
         """The CSS position of the middle of picture pixel (x, y)."""
@@ -1009,13 +1046,13 @@ class Phone(Browser):
         # crosses the wall column.
         self.open_maze()
         self.swipe((3, 9), (6, 9), (40, -3))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
 
     def test_a_swipe_is_swept_along_its_coalesced_moves(self):
         # One pointer event whose coalesced moves went across the wall and
         # back: the line between its last move and the one before holds no
         # wall, the real path does.
-        for through, expected in (([(25, 10)], ("CHYBA", AQUA)), ([], None)):
+        for through, expected in (([(25, 10)], crashed()), ([], None)):
             with self.subTest(through=through):
                 self.open_maze()
                 self.js("window.fingers = []; document.getElementById('Image1')"
@@ -1044,7 +1081,7 @@ class Phone(Browser):
     def test_a_fast_swipe_across_a_thin_wall_crashes(self):
         self.open_maze()
         self.swipe((3, 9), (6, 9), (12, 10), (19, 10), (21, 10), (27, 10))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
 
     def test_a_second_finger_does_nothing(self):
         # The first finger holds the start; a second one lands beyond the
@@ -1135,19 +1172,6 @@ class Phone(Browser):
                                  "return n")
                 self.assertGreaterEqual(starts, 24 * 24)
 
-    def test_the_checker_shows_a_wide_maze_whole(self):
-        # 404 pixels across on a 390-pixel screen: scaled down to the page's
-        # width, not cut off at the screen's edge.
-        self.load("check.html")
-        self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, "03-spiral.bmp"))
-        WebDriverWait(self.driver, 20).until(lambda d: self.js("return document.getElementById('Report').textContent"))
-        left, right, width, height = self.js(
-            "const r = document.getElementById('Route').getBoundingClientRect();"
-            "return [r.left, r.right, r.width, r.height]")
-        self.assertGreaterEqual(left, 0)
-        self.assertLessEqual(right, 390)
-        self.assertAlmostEqual(width / height, 1, places=2)
-
     def test_the_window_fits_the_screen_and_its_turns(self):
         for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
             with self.subTest(maze=name):
@@ -1191,7 +1215,7 @@ class Phone(Browser):
                 self.touch("touchStart", (1, 3, 9))
                 self.touch("touchEnd")
                 self.driver.find_element("id", "Button2").click()
-                self.assertEqual(self.box()[0], "Jak hrát?")
+                self.assertEqual(self.box()[0], message("helpCaption"))
                 places = self.places()
                 left, top, right, bottom = places["MessageBox"]
                 self.assertGreaterEqual(left, 0)
@@ -1216,7 +1240,7 @@ class Offline(Browser):
 
     @classmethod
     def mazes(cls):
-        return {"maze.bmp": h.bmp24(40, 20, h.example_maze)}
+        return {"maze.bmp": example_maze()}
 
     @classmethod
     def setUpClass(cls):
@@ -1286,7 +1310,7 @@ class Offline(Browser):
         self.assertTrue(self.timer_on())
         self.wait_for_tick()
         self.pointer((25, 5))
-        self.assertEqual(self.status(), ("CHYBA", AQUA))
+        self.assertEqual(self.status(), crashed())
         # Everything the worker keeps is there with no network: the page,
         # the module, the icons, the manifest and any sample.
         (files,) = self.kept().values()

@@ -152,26 +152,3 @@ def bmp24(width, height, colour):
     header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     return header + info + pixels
-
-
-BLACK, WHITE, LIME, RED, BLUE = (0, 0, 0), (255, 255, 255), (0, 255, 0), (255, 0, 0), (0, 0, 255)
-
-
-def example_maze(x, y):
-    """The 40 x 20 example: key pixels black, lime, red; start x 2-5, y 8-11;
-    finish x 34-37, y 8-11; a wall column at x 20 from y 0 to 12."""
-    if y == 0 and x < 3:
-        return (BLACK, LIME, RED)[x]
-    if x == 20 and y <= 12:
-        return BLACK
-    if 8 <= y <= 11 and 2 <= x <= 5:
-        return LIME
-    if 8 <= y <= 11 and 34 <= x <= 37:
-        return RED
-    return WHITE
-
-
-# A valid one-image icon: directory, entry, and a 1 x 1 32-bit DIB.
-TINY_ICON = bytes([0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22, 0, 0, 0,
-                   40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0]
-                  + [0] * 16 + [0xFF, 0xFF, 0xFF, 0xFF] + [0, 0, 0, 0])

@@ -29,13 +29,6 @@
 #include <string>
 #include <vector>
 
-// How a failed comparison shows a state; found by argument-dependent
-// lookup, beside Observed.
-void PrintTo(const Observed& o, std::ostream* out)
-{
-    *out << describe(o);
-}
-
 namespace {
 
 Observed observe()
@@ -533,7 +526,7 @@ TEST_P(WholeGames, OnTheExampleMaze)
     const windowCases::Game& c = GetParam();
     open(maze());
     play(c.steps);
-    EXPECT_EQ(observe(), expectedOf(c.expected));
+    EXPECT_EQ(observe(), c.expected);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -965,31 +958,28 @@ TEST_F(WindowTest, WindowStaysOnTheMonitor)
     ASSERT_GE(workHeight, 900);
     ASSERT_LT(workHeight, 1100);
 
+    // Where each row's window goes, as the Qt screen's places say: kept at
+    // the first place, moved left (its top kept), moved up and cut (its left
+    // kept), or the whole area.
     enum Place { first, movedLeft, movedUpAndCut, wholeArea };
-    struct Case {
-        const char* name;
-        int width, height; // the maze
-        Place place;
+    const auto placeOf = [](const windowCases::Fit& f) {
+        const windowCases::Fit& start = windowCases::fits[0];
+        if (!f.keptOnScreen)
+            return first;
+        if (f.top == start.top)
+            return movedLeft;
+        return f.left == start.left ? movedUpAndCut : wholeArea;
     };
-    const Case cases[] = {
-        {"320 x 200", 320, 200, first},
-        {"1000 x 700", 1000, 700, first},
-        {"241 wide: the button row exactly", 241, 10, first},
-        {"40 x 20", 40, 20, first},
-        {"empty: 0 x 0", 0, 0, first},
-        {"1200 x 795: moved left", 1200, 795, movedLeft},
-        {"300 x 1100: moved up, cut to the work area", 300, 1100, movedUpAndCut},
-        {"1600 x 1200: the whole work area, its top-left part shown", 1600, 1200, wholeArea},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const windowCases::Fit& f : windowCases::fits) {
+        SCOPED_TRACE(f.name);
         TearDown();
         SetUp();
-        const std::filesystem::path file = folder / (L"fit " + std::to_wstring(c.width) + L"x" + std::to_wstring(c.height) + L".bmp");
-        if (c.width == 0)
+        const std::filesystem::path file =
+            folder / (L"fit " + std::to_wstring(f.pictureWidth) + L"x" + std::to_wstring(f.pictureHeight) + L".bmp");
+        if (f.pictureWidth == 0)
             writeBytes(file, {});
         else
-            writeBytes(file, bmp24Bytes(Picture::bitmap(c.width, c.height, clWhite)));
+            writeBytes(file, bmp24Bytes(Picture::bitmap(f.pictureWidth, f.pictureHeight, clWhite)));
         open(utf8(file));
         EXPECT_TRUE(boxes.empty());
         const HWND form = Form1->handle();
@@ -1005,9 +995,9 @@ TEST_F(WindowTest, WindowStaysOnTheMonitor)
                                          << outer.bottom;
         EXPECT_EQ(outer.right - outer.left, client.width + frameWidth);
         EXPECT_EQ(outer.bottom - outer.top, client.height + frameHeight);
-        const int wantedWidth = std::max(c.width, 241);
-        const int wantedHeight = c.height + 25;
-        switch (c.place) {
+        const int wantedWidth = std::max(f.pictureWidth, 241);
+        const int wantedHeight = f.pictureHeight + 25;
+        switch (placeOf(f)) {
         case first:
             EXPECT_EQ(client, (Rect{0, 0, wantedWidth, wantedHeight}));
             EXPECT_EQ(outer.left, 154);
@@ -1031,7 +1021,7 @@ TEST_F(WindowTest, WindowStaysOnTheMonitor)
         // The nominal size and the picture are the maze's whatever is shown.
         EXPECT_EQ(Form1->outerWidth(), Form1->Image1->picture().width() + 6);
         EXPECT_EQ(Form1->outerHeight(), Form1->Image1->picture().height() + 50);
-        EXPECT_EQ(Form1->Image1->picture().width(), c.width);
+        EXPECT_EQ(Form1->Image1->picture().width(), f.pictureWidth);
         EXPECT_EQ(toRect(Form1->Image1->bounds()), (Rect{0, 25, client.width, client.height - 25}));
         EXPECT_EQ(toRect(Form1->Panel1->bounds()), (Rect{0, 0, client.width, 25}));
         EXPECT_EQ(toRect(Form1->Button3->bounds()), (Rect{184, 3, 57, 21}));

@@ -10,11 +10,11 @@ set -euo pipefail
 deb="$1"
 work="$2"
 root="$work/root"
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
 
 rm -rf "$work"
 mkdir -p "$root"
+e2e_name=minimal-root
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 installed() {
     [ "$(dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
@@ -96,14 +96,8 @@ fi
 find "$root" -type d -exec chmod 755 {} +
 dpkg-deb -x "$deb" "$root"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
-if [ ! -s "$work/display" ]; then
-    echo "minimal-root: Xvfb gave no display number in 60 s" >&2
-    exit 1
-fi
-display=":$(head -n1 "$work/display")"
+start_display 800x600
+display="$DISPLAY"
 
 # The X server is reached through its abstract socket, which the root does
 # not hide. Without being root, a user namespace lends the chroot. The game
@@ -121,6 +115,7 @@ game_pid=$!
 window="$(DISPLAY="$display" timeout 60 xdotool search --sync --onlyvisible --name '^Trulimek! $' | head -n1)" || true
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
+game_pid=""
 if [ -z "$window" ]; then
     echo "minimal-root: the game shows no window in a root of its Depends:" >&2
     cat "$work/log" >&2

@@ -7,9 +7,9 @@ set -euo pipefail
 program="$1"
 entry="$2"
 work="$(mktemp -d)"
-xvfb_pid=""
+e2e_name=wm-class
 game_pid=""
-trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 expected="$(sed -n 's/^StartupWMClass=//p' "$entry")"
 if [ -z "$expected" ]; then
@@ -17,14 +17,7 @@ if [ -z "$expected" ]; then
     exit 1
 fi
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1200); do [ -s "$work/display" ] && break; sleep 0.05; done
-if [ ! -s "$work/display" ]; then
-    echo "wm-class: Xvfb gave no display number in 60 s" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display 800x600
 
 mkdir -m 700 "$work/home"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/home" "$program" >"$work/log" 2>&1 &

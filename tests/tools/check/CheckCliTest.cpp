@@ -5,7 +5,7 @@
 #include "game/Errors.h"
 #include "game/Headless.h"
 #include "game/loader/PictureLoader.h"
-#include "PlayAlong.h"
+#include "tests/check/PlayAlong.h"
 #include "tests/support/Process.h"
 #include "check/MazeCheck.h"
 #include "check/Route.h"
@@ -606,7 +606,7 @@ TEST_F(Checker, StandardOutputThatCannotBeWritten)
     }
 }
 
-// The mistakes maze authors make, one fixture each (tests/check/fixtures,
+// The mistakes maze authors make, one fixture each (tests/tools/check/fixtures,
 // written by make_fixtures.py).
 TEST_F(Checker, FindsTheCommonMistakes)
 {
