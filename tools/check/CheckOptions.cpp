@@ -18,21 +18,6 @@ constexpr std::array<Option, 3> options{{
     {.name = "--decoded", .value = "OUT", .help = "write the picture as loaded, as a 24-bit BMP", .needs = "a file name"},
 }};
 
-std::string usage()
-{
-    return "usage: trulimek-check [--json] [--route OUT.bmp] [--decoded OUT.bmp] FILE...\n"
-           "Checks maze pictures as the game loads them: key colours, whether the\n"
-           "finish can be reached, the shortest route, the narrowest gap, warnings.\n"
-           + optionsHelp(options, 19)
-#ifdef _WIN32
-           + "Names may hold any letter. Text goes to a console in its own letters\n"
-             "whatever its code page, to a file or a pipe as UTF-8.\n"
-#endif
-           + "Exit status: 0 all playable without warnings, 1 a problem or a warning,\n"
-             "2 a file cannot be loaded or an output or standard output cannot be\n"
-             "written, 64 usage error.\n";
-}
-
 std::string checkedFileName(std::string_view name)
 {
     if (name.empty())
@@ -90,11 +75,22 @@ void refuseOverlaps(const Options& o)
 
 } // namespace
 
-const Tool& tool()
-{
-    static const Tool checker{"trulimek-check", options, usage(), TRULIMEK_VERSION};
-    return checker;
-}
+const Tool tool{
+    .program = "trulimek-check",
+    .options = options,
+    .synopsis = "usage: trulimek-check [--json] [--route OUT.bmp] [--decoded OUT.bmp] FILE...\n"
+                "Checks maze pictures as the game loads them: key colours, whether the\n"
+                "finish can be reached, the shortest route, the narrowest gap, warnings.\n",
+    .helpColumn = 19,
+    .epilogue =
+#ifdef _WIN32
+        "Names may hold any letter. Text goes to a console in its own letters\n"
+        "whatever its code page, to a file or a pipe as UTF-8.\n"
+#endif
+        "Exit status: 0 all playable without warnings, 1 a problem or a warning,\n"
+        "2 a file cannot be loaded or an output or standard output cannot be\n"
+        "written, 64 usage error.\n",
+};
 
 Options interpret(const Words& words)
 {

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     tools::StandardOutput out;
     int status = statusClean;
     const std::optional<Options> parsed =
-        tools::startTool(out, tools::checker::tool(), argc, argv, tools::checker::interpret, status);
+        tools::startTool(out, tools::checker::tool, argc, argv, tools::checker::interpret, status);
     if (!parsed)
         return status;
     const Options& options = *parsed;

@@ -115,7 +115,7 @@ namespace {
 const Option* find(std::span<const Option> table, std::string_view name)
 {
     for (const Option& option : table)
-        if (option.name == name || (!option.alias.empty() && option.alias == name))
+        if (option.name == name || option.alias == name)
             return &option;
     return nullptr;
 }
@@ -145,7 +145,7 @@ Words readWords(std::span<const Option> table, const std::vector<std::string>& w
             optionsEnd = true;
             continue;
         }
-        // --name=value: the value attached, maybe empty.
+        // After "=" the value is the option's, even an empty one.
         const std::size_t equals = word.find('=');
         const bool hasAttached = equals != std::string_view::npos;
         const std::string_view name = word.substr(0, equals);
@@ -209,6 +209,20 @@ std::string optionsHelp(std::span<const Option> table, std::size_t column)
     add("--help", "", "this text");
     add("--version", "", "the program's version");
     return text;
+}
+
+std::string helpText(const Tool& tool)
+{
+    return std::string(tool.synopsis) + optionsHelp(tool.options, tool.helpColumn) + std::string(tool.epilogue);
+}
+
+std::optional<int> answerHelpOrVersion(StandardOutput& out, const Tool& tool, const Words& words)
+{
+    if (words.help)
+        return printUsage(out, tool.program, helpText(tool), 0);
+    if (words.version)
+        return printVersion(out, tool.program, TRULIMEK_VERSION, 0);
+    return std::nullopt;
 }
 
 UsageError badValue(std::string_view option, std::string_view kind, std::string_view typed)

@@ -116,17 +116,24 @@ bool wholeNumber(std::string_view text, T& value)
 struct Tool {
     std::string_view program;
     std::span<const Option> options;
-    std::string usage; // the whole --help text
-    std::string_view version;
+    std::string_view synopsis;   // the help's first lines, before the options
+    std::size_t helpColumn = 0;  // where the options' help starts
+    std::string_view epilogue;   // the help's last lines, after the options
 };
+
+// The --help text: the synopsis, the options, the epilogue.
+std::string helpText(const Tool& tool);
+
+// --help or --version answered on standard output: the status to end with.
+// Nothing when neither was asked for.
+std::optional<int> answerHelpOrVersion(StandardOutput& out, const Tool& tool, const Words& words);
 
 // What every tool's main does first: standard error made Unicode, the
 // command line read by the tool's table and handed to `interpret`, which
 // makes the tool's options of it or throws UsageError. Then those options;
 // or nothing, with `status` the one to end with, once --help or --version
-// has been answered on standard output, or standard error has said in one
-// line what is wrong and where to look ("try 'PROGRAM --help'"), not the
-// whole help.
+// has been answered, or standard error has said in one line what is wrong
+// and where to look ("try 'PROGRAM --help'"), not the whole help.
 template <typename Interpret>
 auto startTool(StandardOutput& out, const Tool& tool, int argc, char** argv, Interpret&& interpret, int& status)
     -> std::optional<decltype(interpret(Words{}))>
@@ -135,12 +142,8 @@ auto startTool(StandardOutput& out, const Tool& tool, int argc, char** argv, Int
     std::string message;
     try {
         const Words words = readWords(tool.options, commandLine(argc, argv));
-        if (words.help) {
-            status = printUsage(out, tool.program, tool.usage, 0);
-            return std::nullopt;
-        }
-        if (words.version) {
-            status = printVersion(out, tool.program, tool.version, 0);
+        if (const std::optional<int> answered = answerHelpOrVersion(out, tool, words)) {
+            status = *answered;
             return std::nullopt;
         }
         return interpret(words);

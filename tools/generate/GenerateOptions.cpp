@@ -44,16 +44,6 @@ constexpr std::array<Option, 11> options{{
     {.name = "--format", .value = "FORMAT", .help = "24 (default), 24-top-down, 8, 4 or rle8"},
 }};
 
-std::string usage()
-{
-    return "usage: trulimek-generate [OPTION]... OUT.bmp\n"
-           "Writes a new maze, with a closed border, its key colours in the first\n"
-           "three pixels and the start and finish far apart along the passages.\n"
-           + optionsHelp(options, 20)
-           + "Exit status: 0 written, 2 the maze or standard output could not be\n"
-             "written, 64 usage error (an unknown option, a value out of bounds).\n";
-}
-
 std::int32_t number(std::string_view option, std::string_view text)
 {
     std::int32_t value = 0;
@@ -172,11 +162,16 @@ void apply(const GivenOption& given, Options& o)
 
 } // namespace
 
-const Tool& tool()
-{
-    static const Tool generator{"trulimek-generate", options, usage(), TRULIMEK_VERSION};
-    return generator;
-}
+const Tool tool{
+    .program = "trulimek-generate",
+    .options = options,
+    .synopsis = "usage: trulimek-generate [OPTION]... OUT.bmp\n"
+                "Writes a new maze, with a closed border, its key colours in the first\n"
+                "three pixels and the start and finish far apart along the passages.\n",
+    .helpColumn = 20,
+    .epilogue = "Exit status: 0 written, 2 the maze or standard output could not be\n"
+                "written, 64 usage error (an unknown option, a value out of bounds).\n",
+};
 
 Options interpret(const Words& words)
 {
@@ -191,9 +186,8 @@ Options interpret(const Words& words)
     o.out = names.front();
     if (o.out.empty())
         throw UsageError{"an empty file name was given"};
-    // The summary goes to standard output: there it would be written into
-    // the picture, whatever name standard output is given, as the checker
-    // refuses its pictures there.
+    // The summary goes to standard output, so it would end up inside the
+    // picture there, whatever name standard output is given.
     if (o.out == "-" || namesStandardOutput(o.out))
         throw UsageError{"'" + o.out + "': a maze cannot be written to standard output; give a file name"};
     if (!endsWithBmp(o.out) && !isDevice(o.out))

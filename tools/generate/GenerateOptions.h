@@ -16,7 +16,7 @@ struct Options {
 };
 
 // The program, its option table and its help.
-const Tool& tool();
+extern const Tool tool;
 
 // The options of the words read by the tool's table, every bound checked.
 // Throws UsageError.

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     tools::StandardOutput out;
     int status = statusWritten;
     const std::optional<Options> parsed =
-        tools::startTool(out, tools::generator::tool(), argc, argv, tools::generator::interpret, status);
+        tools::startTool(out, tools::generator::tool, argc, argv, tools::generator::interpret, status);
     if (!parsed)
         return status;
     const Options& options = *parsed;
