@@ -15,6 +15,19 @@ namespace tools {
 
 #ifdef _WIN32
 
+std::vector<std::string> utf8Words(const wchar_t* const* words, std::size_t count)
+{
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            result.push_back(sys::toUtf8(words[i]));
+        } catch (const sys::InvalidText&) {
+            throw InvalidArgument{i};
+        }
+    }
+    return result;
+}
+
 std::vector<std::string> commandLine(int argc, char** argv)
 {
     int count = 0;
@@ -24,21 +37,14 @@ std::vector<std::string> commandLine(int argc, char** argv)
         // are still better than none.
         return std::vector<std::string>(argv, argv + argc);
     }
-    std::vector<std::string> result;
     try {
-        for (int i = 0; i < count; ++i) {
-            try {
-                result.push_back(sys::toUtf8(words[i]));
-            } catch (const sys::InvalidText&) {
-                throw InvalidArgument{static_cast<std::size_t>(i)};
-            }
-        }
+        std::vector<std::string> result = utf8Words(words, static_cast<std::size_t>(count));
+        LocalFree(words);
+        return result;
     } catch (...) {
         LocalFree(words);
         throw;
     }
-    LocalFree(words);
-    return result;
 }
 
 namespace {
@@ -98,5 +104,135 @@ std::vector<std::string> commandLine(int argc, char** argv)
 void useUnicodeStandardError() {}
 
 #endif
+
+std::string notUnicode(const InvalidArgument& invalid)
+{
+    return "word " + std::to_string(invalid.index) + " of the command line is not valid Unicode";
+}
+
+namespace {
+
+const Option* find(std::span<const Option> table, std::string_view name)
+{
+    for (const Option& option : table)
+        if (option.name == name || option.alias == name)
+            return &option;
+    return nullptr;
+}
+
+bool isHelp(std::string_view name) { return name == "--help" || name == "-h"; }
+
+} // namespace
+
+Words readWords(std::span<const Option> table, const std::vector<std::string>& words)
+{
+    Words result;
+    // The first mistake, said only once every word has been read: --help
+    // or --version further on still wins over it.
+    std::optional<UsageError> mistake;
+    const auto refuse = [&](std::string message) {
+        if (!mistake)
+            mistake = UsageError{std::move(message)};
+    };
+    bool optionsEnd = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (optionsEnd || word == "-" || !word.starts_with('-')) {
+            result.operands.emplace_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        // After "=" the value is the option's, even an empty one.
+        const std::size_t equals = word.find('=');
+        const bool hasAttached = equals != std::string_view::npos;
+        const std::string_view name = word.substr(0, equals);
+        const std::string_view attached = hasAttached ? word.substr(equals + 1) : std::string_view();
+        const Option* option = find(table, name);
+        const bool builtIn = isHelp(name) || name == "--version";
+        if (!option && !builtIn) {
+            refuse("unknown option " + std::string(name));
+            continue;
+        }
+        if ((builtIn || option->value.empty()) && hasAttached) {
+            refuse(std::string(name) + " takes no value, but was given '" + std::string(attached) + "'");
+            continue;
+        }
+        if (builtIn) {
+            (isHelp(name) ? result.help : result.version) = true;
+            continue;
+        }
+        GivenOption given{option->name, {}};
+        if (hasAttached)
+            given.value = attached;
+        else if (!option->value.empty() && i + 1 < words.size())
+            given.value = words[++i];
+        else if (!option->value.empty()) {
+            refuse(std::string(name) + " needs " + std::string(option->needs));
+            continue;
+        }
+        for (const GivenOption& earlier : result.options)
+            if (earlier.name == given.name)
+                refuse(std::string(name) + " was given more than once");
+        result.options.push_back(std::move(given));
+    }
+    if (mistake && !result.help && !result.version)
+        throw *mistake;
+    return result;
+}
+
+std::string optionsHelp(std::span<const Option> table, std::size_t column)
+{
+    std::string text;
+    const auto add = [&](std::string_view name, std::string_view value, std::string_view help) {
+        std::string line = "  " + std::string(name) + (value.empty() ? "" : " " + std::string(value));
+        if (line.size() + 1 > column) {
+            text += line + "\n";
+            line.clear();
+        }
+        for (std::size_t at = 0;;) {
+            const std::size_t end = help.find('\n', at);
+            line.resize(column, ' ');
+            text += line;
+            text += help.substr(at, end == std::string_view::npos ? end : end - at);
+            text += '\n';
+            if (end == std::string_view::npos)
+                break;
+            line.clear();
+            at = end + 1;
+        }
+    };
+    for (const Option& option : table)
+        add(option.name, option.value, option.help);
+    add("--help", "", "this text");
+    add("--version", "", "the program's version");
+    return text;
+}
+
+std::string helpText(const Tool& tool)
+{
+    return std::string(tool.synopsis) + optionsHelp(tool.options, tool.helpColumn) + std::string(tool.epilogue);
+}
+
+std::optional<int> answerHelpOrVersion(StandardOutput& out, const Tool& tool, const Words& words)
+{
+    if (words.help)
+        return printUsage(out, tool.program, helpText(tool), 0);
+    if (words.version)
+        return printVersion(out, tool.program, TRULIMEK_VERSION, 0);
+    return std::nullopt;
+}
+
+UsageError badValue(std::string_view option, std::string_view kind, std::string_view typed)
+{
+    return UsageError{std::string(option) + " takes " + std::string(kind) + ", not '" + std::string(typed) + "'"};
+}
+
+UsageError badChoice(std::string_view option, std::string_view choices, std::string_view typed)
+{
+    return UsageError{std::string(option) + " is " + std::string(choices) + ", not '" + std::string(typed) + "'"};
+}
 
 } // namespace tools

@@ -11,6 +11,7 @@
 #include "game/Errors.h"
 #include "generate/BmpFormats.h"
 #include "generate/Generate.h"
+#include "generate/Messages.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -160,12 +161,11 @@ val generateMaze(const std::string& seed, int width, int height, const std::stri
     val result = val::object();
     generate::Params params;
     if (!wholeNumber(seed, params.seed)) {
-        result.set("error", "the seed is a whole number from 0 to 18446744073709551615, not '" + seed + "'");
+        result.set("error", generate::messages::notASeed(seed));
         return result;
     }
     if (!corridor.empty() && (!wholeNumber(corridor, params.corridor) || params.corridor < 1)) {
-        result.set("error", "the corridor is a whole number of pixels from 1 to " + std::to_string(generate::maxCorridor)
-                                + ", not '" + corridor + "'");
+        result.set("error", generate::messages::notACorridor(corridor));
         return result;
     }
     params.pixels = generate::Size{width, height};

@@ -237,6 +237,10 @@ TEST_F(Checker, UsageErrorsEndWith64)
         // The file name left out: the next option is not taken for it.
         {{"--route", "--json", good}, "--route needs a file name, not --json"},
         {{"--decoded", "--route", r, good}, "--decoded needs a file name, not --route"},
+        // The generator's grammar: names in full, flags without a value.
+        {{"--rou", r, good}, "unknown option --rou"},
+        {{"--json=yes", good}, "--json takes no value, but was given 'yes'"},
+        {{"--route=", good}, "--route was given an empty file name"},
     };
 #ifndef _WIN32
     // Standard output under its other names is refused as '-' is.
@@ -337,6 +341,16 @@ TEST_F(Checker, HelpAndVersionWhereverTheyStand)
     const ProcessResult r = run({"--", "--help"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Unknown picture file extension (.)"), std::string::npos) << r.err;
+}
+
+// A value after "=" as after a space.
+TEST_F(Checker, TakesAValueAfterAnEqualsSign)
+{
+    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string route = (dir_ / "route.bmp").string();
+    const ProcessResult r = run({"--route=" + route, "--json", maze});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(loadPictureFromFile(route).width(), 12);
 }
 
 // An output that is the maze itself, or the other output, is refused before

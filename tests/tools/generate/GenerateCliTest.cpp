@@ -130,6 +130,11 @@ TEST_F(Generator, UsageErrorsEndWith64AndSayWhy)
         {{""}, "an empty file name was given"},
         {{path("maze.png")}, ": the name must end in .bmp, the one kind of file the game opens as a maze"},
         {{"--", "--help"}, "--help: the name must end in .bmp"},
+        // The value quoted as typed, the grammar the checker's.
+        {{"--corridor", "-1", out}, "--corridor takes a whole number, or N-M such as 4-9, not '-1'"},
+        {{"--seed=1", "--seed", "2", out}, "--seed was given more than once"},
+        {{"--same-keys=yes", out}, "--same-keys takes no value, but was given 'yes'"},
+        {{"--see", "7", out}, "unknown option --see"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -158,6 +163,32 @@ TEST_F(Generator, HelpAndVersionWhereverTheyStand)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "trulimek-generate " TRULIMEK_VERSION "\n");
     EXPECT_TRUE(contents().empty());
+}
+
+// Standard output under any name is refused as '-' is: the summary printed
+// there would go into the picture.
+TEST_F(Generator, StandardOutputIsNoPlaceForTheMaze)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no name for standard output on Windows";
+#else
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = run({"--cells", "4x3", name});
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, "trulimek-generate: '" + name
+                             + "': a maze cannot be written to standard output; give a file name\n"
+                               "try 'trulimek-generate --help'\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+    // Standard output sent to the very file named.
+    ProcessOptions toFile;
+    toFile.output = dir_ / "p.bmp";
+    const ProcessResult r = run({"--cells", "4x3", toFile.output.string()}, toFile);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("a maze cannot be written to standard output"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(toFile.output), "");
+#endif
 }
 
 // Names with spaces, letters beyond ASCII, a leading dash, capitals.
