@@ -96,7 +96,7 @@ debian() {
         return
     fi
     # As the README says it is removed.
-    apt remove -y trulimek </dev/null
+    apt-get remove -y trulimek </dev/null
     [ ! -e /usr/games/trulimek-check ] || fail "/usr/games/trulimek-check is left after apt remove"
 }
 

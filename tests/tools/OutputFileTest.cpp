@@ -66,7 +66,7 @@ fs::perms mode(const fs::path& path)
 struct Expected {
     int status = 0;
     int signal = 0;     // a signal may end the program instead (natively; Node may ignore it)
-    std::string error;  // what standard error says after "PROGRAM: cannot write OUT: "
+    const char* error = ""; // what standard error says after "PROGRAM: cannot write OUT: "
 };
 
 // One output: what is there before, how the tool is run, what it must say
@@ -84,76 +84,60 @@ const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::p
 const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
 const fs::perms newFile = fs::perms(0666 & ~testMask);
 
+// An old file, "old", of that mode.
+void oldFile(const fs::path& path, fs::perms perms)
+{
+    writeText(path, "old");
+    fs::permissions(path, perms);
+}
+
 std::vector<OutputCase> outputCases()
 {
-    const auto keeps = [](std::string file, std::string text, fs::perms perms) {
+    using After = std::function<void(const fs::path&, const std::string&)>;
+    const auto keeps = [](std::string file, fs::perms perms) -> After {
         return [=](const fs::path& dir, const std::string&) {
-            EXPECT_EQ(readFile(dir / file), text);
+            EXPECT_EQ(readFile(dir / file), "old");
             EXPECT_EQ(mode(dir / file), perms);
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "out.bmp")) || file == "out.bmp");
         };
     };
+    const auto replaces = [](std::string file, fs::perms perms) -> After {
+        return [=](const fs::path& dir, const std::string& written) {
+            EXPECT_TRUE(readFile(dir / file) == written) << "not the bytes written";
+            EXPECT_EQ(mode(dir / file), perms);
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "out.bmp")) || file == "out.bmp");
+        };
+    };
+    const auto none = [](const fs::path&) {};
     return {
-        {"a new file gets 0666 less the umask", [](const fs::path&) {}, {}, {},
-         [](const fs::path& dir, const std::string& written) {
-             EXPECT_TRUE(readFile(dir / "out.bmp") == written) << "not the bytes written";
-             EXPECT_EQ(mode(dir / "out.bmp"), newFile);
-             EXPECT_EQ(folderContents(dir), std::vector<std::string>{"out.bmp"});
-         }},
+        {"a new file gets 0666 less the umask", none, {}, {}, replaces("out.bmp", newFile)},
         {"an old file is replaced and keeps its mode",
-         [](const fs::path& dir) {
-             writeText(dir / "out.bmp", "old");
-             fs::permissions(dir / "out.bmp", userOnly);
-         },
-         {}, {},
-         [](const fs::path& dir, const std::string& written) {
-             EXPECT_TRUE(readFile(dir / "out.bmp") == written) << "not the bytes written";
-             EXPECT_EQ(mode(dir / "out.bmp"), userOnly);
-         }},
-        {"a read-only file is kept, for root too",
-         [](const fs::path& dir) {
-             writeText(dir / "out.bmp", "old");
-             fs::permissions(dir / "out.bmp", readOnly);
-         },
-         {}, {2, 0, "the file is read-only (make it writable to replace it)"}, keeps("out.bmp", "old", readOnly)},
+         [](const fs::path& dir) { oldFile(dir / "out.bmp", userOnly); }, {}, {}, replaces("out.bmp", userOnly)},
+        {"a read-only file is kept, for root too", [](const fs::path& dir) { oldFile(dir / "out.bmp", readOnly); },
+         {}, {2, 0, "the file is read-only (make it writable to replace it)"}, keeps("out.bmp", readOnly)},
         {"a link to a .bmp replaces that file and stays",
          [](const fs::path& dir) {
-             writeText(dir / "maze.bmp", "old");
-             fs::permissions(dir / "maze.bmp", userOnly);
+             oldFile(dir / "maze.bmp", userOnly);
              fs::create_symlink("maze.bmp", dir / "out.bmp");
          },
-         {}, {},
-         [](const fs::path& dir, const std::string& written) {
-             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "out.bmp")));
-             EXPECT_TRUE(readFile(dir / "maze.bmp") == written) << "not the bytes written";
-             EXPECT_EQ(mode(dir / "maze.bmp"), userOnly);
-         }},
+         {}, {}, replaces("maze.bmp", userOnly)},
         {"a link to a file of another name is not followed",
          [](const fs::path& dir) {
-             writeText(dir / "passwd", "old");
-             fs::permissions(dir / "passwd", userOnly);
+             oldFile(dir / "passwd", userOnly);
              fs::create_symlink("passwd", dir / "out.bmp");
          },
-         {}, {2, 0, "it is a symbolic link to "}, keeps("passwd", "old", userOnly)},
+         {}, {2, 0, "it is a symbolic link to "}, keeps("passwd", userOnly)},
         {"nor a link to one through a .bmp link",
          [](const fs::path& dir) {
-             writeText(dir / "notes.txt", "old");
-             fs::permissions(dir / "notes.txt", userOnly);
+             oldFile(dir / "notes.txt", userOnly);
              fs::create_symlink("notes.txt", dir / "middle.bmp");
              fs::create_symlink("middle.bmp", dir / "out.bmp");
          },
-         {}, {2, 0, "it is a symbolic link to "}, keeps("notes.txt", "old", userOnly)},
+         {}, {2, 0, "it is a symbolic link to "}, keeps("notes.txt", userOnly)},
         // The limit's signal ends the program unless it was ignored; either
         // way the old file stays and no part of the new one.
-        {"past the file size limit the old file stays",
-         [](const fs::path& dir) {
-             writeText(dir / "out.bmp", "old");
-             fs::permissions(dir / "out.bmp", userOnly);
-         },
-         {"/usr/bin/prlimit", "--fsize=4096", "--"}, {2, SIGXFSZ, ""},
-         [](const fs::path& dir, const std::string&) {
-             EXPECT_EQ(readFile(dir / "out.bmp"), "old");
-             EXPECT_EQ(folderContents(dir), std::vector<std::string>{"out.bmp"});
-         }},
+        {"past the file size limit the old file stays", [](const fs::path& dir) { oldFile(dir / "out.bmp", userOnly); },
+         {"/usr/bin/prlimit", "--fsize=4096", "--"}, {2, SIGXFSZ}, keeps("out.bmp", userOnly)},
     };
 }
 
@@ -213,11 +197,14 @@ TEST_F(OutputFiles, EachKindOfOutput)
             } else {
                 EXPECT_EQ(r.status, c.expected.status) << r.err;
             }
-            if (!c.expected.error.empty()) {
+            if (*c.expected.error != '\0') {
                 const std::string said = program(w) + ": cannot write " + out + ": " + c.expected.error;
                 EXPECT_EQ(r.err.substr(0, said.size()), said) << r.err;
             }
             c.after(folder, bytes);
+            // No part of a new file is left beside the old ones.
+            for (const std::string& name : folderContents(folder))
+                EXPECT_NE(name.front(), '.') << name;
         }
     }
 }
