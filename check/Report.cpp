@@ -22,9 +22,16 @@ std::string_view are(std::int64_t count) { return count == 1 ? "is" : "are"; }
 std::string_view them(std::int64_t count) { return count == 1 ? "it" : "them"; }
 std::string_view they(std::int64_t count) { return count == 1 ? "it is" : "they are"; }
 
+// Appended piece by piece: GCC 12 at -O3 takes a C string put before a
+// temporary string for an overlapping copy (-Wrestrict).
 std::string pointText(const Point& p)
 {
-    return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")";
+    std::string text = "(";
+    text += std::to_string(p.first);
+    text += ", ";
+    text += std::to_string(p.second);
+    text += ')';
+    return text;
 }
 
 // "at (149, 54), (150, 54), (151, 54) and 12 more"
@@ -32,7 +39,7 @@ std::string placesText(const Places& places)
 {
     std::string text = "at ";
     for (std::size_t i = 0; i < places.first.size(); ++i)
-        text += (i == 0 ? "" : ", ") + pointText(places.first[i]);
+        text.append(i == 0 ? "" : ", ").append(pointText(places.first[i]));
     const std::int64_t more = places.count - std::int64_t(places.first.size());
     if (more > 0)
         text += " and " + std::to_string(more) + " more";

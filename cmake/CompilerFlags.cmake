@@ -1,7 +1,7 @@
 # Warnings, sanitizers and the hardening and code generation each platform
 # wants, for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic)
-if(TRULIMEK_WERROR)
+if(TRULIMEK_WERROR OR (TRULIMEK_WERROR STREQUAL "" AND (TRULIMEK_TESTS OR TRULIMEK_FUZZ)))
     add_compile_options(-Werror)
 endif()
 if(TRULIMEK_SANITIZE)

@@ -19,6 +19,10 @@ web_tests() {
 }
 
 total="$SECONDS"
+# Warnings stop the page's build here, as they stop the other builds with
+# tests; the README's build-web.sh alone only prints them. The cache keeps
+# the choice for build-web.sh's own configure.
+in_root cmake --preset web -DTRULIMEK_WERROR=ON >/dev/null
 stage "browser build" "$root/scripts/build-web.sh"
 stage "browser tests" web_tests
 echo "Browser: all tests passed in $((SECONDS - total)) s."

@@ -29,13 +29,18 @@ inline std::vector<std::uint8_t> placeableMetafileBytes(std::uint16_t width, std
                                    0, 0, 0, 0,                            // box left, top
                                    std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
                                    std::uint8_t(height >> 8), 96, 0,      // right, bottom, units per inch
-                                   0, 0, 0, 0};                           // reserved
+                                   0, 0, 0, 0,                            // reserved
+                                   0, 0,                                  // checksum, below
+                                   // The metafile header (type 1, 9 words, version 3, 12 words
+                                   // in all, no objects, largest record 3 words), then the
+                                   // closing record.
+                                   1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+    // Of the 20 bytes before it. (Filled in, not appended: GCC 12 at -O3
+    // takes an append to a list-initialised vector for an overflow.)
     std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < b.size(); i += 2)
+    for (std::size_t i = 0; i < 20; i += 2)
         checksum ^= std::uint16_t(b[i] | b[i + 1] << 8);
-    b.insert(b.end(), {std::uint8_t(checksum), std::uint8_t(checksum >> 8)});
-    // The metafile header (type 1, 9 words, version 3, 12 words in all, no
-    // objects, largest record 3 words), then the closing record.
-    b.insert(b.end(), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+    b[20] = std::uint8_t(checksum);
+    b[21] = std::uint8_t(checksum >> 8);
     return b;
 }

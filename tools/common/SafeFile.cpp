@@ -1,6 +1,8 @@
 #include "SafeFile.h"
 #include "SafeFileSystem.h"
 
+#include "game/loader/PictureLoader.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -43,7 +45,16 @@ void writeFileSafely(const std::string& fileName, const std::function<void(const
         throw WriteError("cannot write " + fileName + ": the name is not valid UTF-8");
     if (os::writeIfDevice(fileName, produce))
         return;
-    os::writeBesideAndRename(followLinks(*path), fileName, produce);
+    // The tools check that a name ends in .bmp, so the file replaced must
+    // end so too: x.bmp linked to any other file is not followed.
+    const fs::path target = followLinks(*path);
+    os::refuseFileInNoFolder(target, fileName);
+    const std::u8string targetName = target.u8string();
+    const std::string replaced(targetName.begin(), targetName.end());
+    if (target != *path && pictureExtensionLowerCase(replaced) != "bmp")
+        throw WriteError("cannot write " + fileName + ": it is a symbolic link to " + replaced
+                         + ", which is not a .bmp file; a link is followed only to one");
+    os::writeBesideAndRename(target, fileName, produce);
 }
 
 bool sameFile(const std::string& a, const std::string& b)

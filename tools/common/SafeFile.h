@@ -20,8 +20,10 @@ using ByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count
 // go to a new file beside the target, which is flushed to disk and only then
 // renamed over the target. On any failure the new file is removed, the old
 // one is kept, and WriteError says why. A symbolic link as the target is
-// followed, so the link stays and the file it names is replaced. A device
-// or a pipe (/dev/null, /dev/stdout) is written to as it is.
+// followed, so the link stays and the file it names is replaced, but only
+// a file whose name ends in .bmp, the one kind the tools write. A read-only
+// file is kept. A device or a pipe (/dev/null, /dev/stdout) is written to
+// as it is.
 void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce);
 
 // Whether two names are one file: the same device and inode when both exist,

@@ -12,6 +12,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Emscripten's own umask is 0777, whatever the process's: Node's is the one
+// the files get.
+EM_JS(int, nodeUmask, (), { return process.umask(); });
+// Emscripten writes to every file at its own idea of the position, which a
+// pipe refuses ("Invalid seek"); a device has none to keep either.
+EM_JS(void, writeWithoutPosition, (int fd), { FS.getStream(fd).seekable = false; });
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tools::os {
@@ -37,9 +48,10 @@ void writeAll(int fd, const std::string& fileName, const std::uint8_t* bytes, st
 }
 
 // The signals that end a program from the terminal or the system (Ctrl+C,
-// kill, a closed terminal): while a new file is being written they remove
-// it first, so no part of it is left beside the target.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl+\, kill, a closed terminal, the file size limit): while a new file
+// is being written they remove it first, so no part of it is left beside
+// the target.
+constexpr int endingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGXFSZ};
 
 // The new file being written, for the signal handler; one at a time.
 std::atomic<const char*> pendingFile{nullptr};
@@ -74,12 +86,27 @@ private:
     sigset_t previous_;
 };
 
+// The umask, which only reading it by setting it tells.
+mode_t creationMask()
+{
+#ifdef __EMSCRIPTEN__
+    return mode_t(nodeUmask());
+#else
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+#endif
+}
+
 class TemporaryFile {
 public:
     TemporaryFile(const fs::path& target, const std::string& fileName) : fileName_(fileName)
     {
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        // Not "." + name: GCC 12 at -O3 takes that for an overlapping copy.
+        std::string hidden = ".";
+        hidden.append(target.filename().string()).append(".XXXXXX");
+        const std::string pattern = (folder / hidden).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         const SignalsHeld held;
@@ -111,9 +138,7 @@ public:
         if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
             mode = old.st_mode & 07777;
         } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
+            mode = 0666 & ~creationMask();
         }
         if (::fchmod(fd_, mode) != 0)
             fail(fileName_, errno);
@@ -187,22 +212,36 @@ bool writeIfDevice(const std::string& fileName, const std::function<void(const B
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+#ifdef __EMSCRIPTEN__
+    writeWithoutPosition(fd);
+#endif
     produce([&](const std::uint8_t* bytes, std::size_t count) { writeAll(fd, fileName, bytes, count); });
     return true;
 }
 
-void writeBesideAndRename(const fs::path& target, const std::string& fileName,
-                          const std::function<void(const ByteSink&)>& produce)
+void refuseFileInNoFolder(const fs::path& target, const std::string& fileName)
 {
-    // A name that leads to an existing file must lead to it through a
-    // folder, where the new file can take its place: not a deleted file
-    // still open (/proc/self/fd/7), whose link names no file at all.
     struct stat named {};
     if (::stat(fileName.c_str(), &named) == 0) {
         struct stat found {};
         if (named.st_nlink == 0 || ::stat(target.c_str(), &found) != 0 || found.st_dev != named.st_dev
             || found.st_ino != named.st_ino)
             throw WriteError("cannot write " + fileName + ": the file it names is in no folder (deleted?)");
+    }
+}
+
+void writeBesideAndRename(const fs::path& target, const std::string& fileName,
+                          const std::function<void(const ByteSink&)>& produce)
+{
+    // Renaming would replace a file its owner keeps from being written, and
+    // root may write anything: a file without a write bit is kept for all,
+    // as cp without -f keeps it for its users.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if ((old.st_mode & 0222) == 0)
+            throw WriteError("cannot write " + fileName + ": the file is read-only (make it writable to replace it)");
+        if (::access(target.c_str(), W_OK) != 0)
+            fail(fileName, errno);
     }
     TemporaryFile file(target, fileName);
     file.setMode(target);

@@ -21,9 +21,16 @@ std::optional<std::filesystem::path> pathOf(const std::string& name);
 // would replace it. False, having written nothing, for anything else.
 bool writeIfDevice(const std::string& fileName, const std::function<void(const ByteSink&)>& produce);
 
+// Throws WriteError when a name that leads to an existing file does not lead
+// to it through a folder, where a new file can take its place: a deleted
+// file still open (/proc/self/fd/7), whose link names no file at all.
+// `target` is the name with its links followed. Windows has no such names.
+void refuseFileInNoFolder(const std::filesystem::path& target, const std::string& fileName);
+
 // Writes the bytes to a new file beside `target`, flushes it to disk and
 // renames it over `target`, with the old file's mode where the system has
-// one; the new file is removed on any failure. Throws WriteError naming
+// one; the new file is removed on any failure. A file that may not be
+// written is refused, not replaced. Throws WriteError naming
 // `fileName`.
 void writeBesideAndRename(const std::filesystem::path& target, const std::string& fileName,
                           const std::function<void(const ByteSink&)>& produce);

@@ -117,6 +117,8 @@ bool writeIfDevice(const std::string&, const std::function<void(const ByteSink&)
     return false;
 }
 
+void refuseFileInNoFolder(const fs::path&, const std::string&) {}
+
 void writeBesideAndRename(const fs::path& target, const std::string& fileName,
                           const std::function<void(const ByteSink&)>& produce)
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -360,18 +361,20 @@ Bytes iconFile(std::vector<std::pair<std::uint8_t, Bytes>> images, std::uint16_t
 }
 
 // The start of a DIB as icons hold it: a 40-byte info header (the rest is
-// the window's business).
+// the window's business). These fixtures are made at their full size: GCC
+// 12 at -O3 takes growing a list-initialised vector for an overflow.
 Bytes dib()
 {
-    Bytes d = {40, 0, 0, 0};
-    d.resize(40 + 16, 0);
+    Bytes d(40 + 16, 0);
+    d[0] = 40;
     return d;
 }
 
 Bytes png()
 {
-    Bytes p = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    p.resize(32, 0);
+    const Bytes signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes p(32, 0);
+    std::copy(signature.begin(), signature.end(), p.begin());
     return p;
 }
 

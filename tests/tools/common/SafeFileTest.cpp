@@ -14,9 +14,15 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <chrono>
+#include <cstdio>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -72,20 +78,26 @@ TEST(SafeFile, ReplacesWholeOrLeavesTheOldFile)
 }
 
 #ifndef _WIN32
-// Ended by a signal halfway through (Ctrl+C, kill, a closed terminal), the
-// program leaves the old file as it was and no part of the new one; a signal
-// it was started with ignored stays ignored, and the write goes on.
+const int endingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGXFSZ};
+
+// Ended by a signal halfway through (Ctrl+C, Ctrl+\, kill, a closed
+// terminal, the file size limit), the program leaves the old file as it was
+// and no part of the new one; a signal it was started with ignored stays
+// ignored, and the write goes on.
 TEST(SafeFile, AnEndingSignalLeavesNoPartOfTheNewFile)
 {
     const fs::path folder = scratchFolder("trulimek-safefile");
     const fs::path target = folder / "route.bmp";
     for (const bool ignored : {false, true}) {
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int signal : endingSignals) {
             SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : ""));
             std::ofstream(target, std::ios::binary) << "old";
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
+                // Ctrl+\ and the size limit dump core by default.
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
                 if (ignored)
                     std::signal(signal, SIG_IGN);
                 try {
@@ -114,10 +126,78 @@ TEST(SafeFile, AnEndingSignalLeavesNoPartOfTheNewFile)
     // Once written, the signals are as they were.
     writeText(target.string(), "new");
     struct sigaction now {};
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : endingSignals) {
         ::sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
     }
+    fs::remove_all(folder);
+}
+
+// Standard output into a FIFO is standard output under the FIFO's own name
+// too, as a file is; another FIFO is not.
+TEST(SafeFile, StandardOutputIntoAFifoIsKnownByItsName)
+{
+    const fs::path folder = scratchFolder("trulimek-safefile");
+    const fs::path fifo = folder / "out.bmp";
+    const fs::path other = folder / "other.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(writer, STDOUT_FILENO);
+    const bool fifoIsOut = tools::namesStandardOutput(fifo.string());
+    const bool otherIsOut = tools::namesStandardOutput(other.string());
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(writer);
+    ::close(reader);
+    EXPECT_TRUE(fifoIsOut);
+    EXPECT_FALSE(otherIsOut);
+    fs::remove_all(folder);
+}
+
+// A write that a signal interrupts is made again: a FIFO whose reader waits
+// before reading, with a timer's signal (whose handler does not restart
+// calls) arriving every few milliseconds, gets every byte.
+TEST(SafeFile, AWriteInterruptedByASignalGoesOn)
+{
+    const fs::path folder = scratchFolder("trulimek-safefile");
+    const fs::path fifo = folder / "out.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bytes(1 << 20, 'x');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct sigaction tick {};
+        tick.sa_handler = [](int) {};
+        sigemptyset(&tick.sa_mask);
+        ::sigaction(SIGALRM, &tick, nullptr);
+        const itimerval every{{0, 2000}, {0, 2000}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+        try {
+            writeText(fifo.string(), bytes);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // The writer fills the FIFO and waits on it through many ticks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::size_t total = 0;
+    char buffer[16 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        total += std::size_t(n);
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(total, bytes.size());
     fs::remove_all(folder);
 }
 
