@@ -65,23 +65,6 @@ Header headerOf(const std::vector<std::uint8_t>& b)
             u32(b, 46)};
 }
 
-std::string name(BmpFormat format)
-{
-    switch (format) {
-    case BmpFormat::rgb24:
-        return "rgb24";
-    case BmpFormat::rgb24TopDown:
-        return "rgb24TopDown";
-    case BmpFormat::palette8:
-        return "palette8";
-    case BmpFormat::palette4:
-        return "palette4";
-    case BmpFormat::rle8:
-        return "rle8";
-    }
-    return "?";
-}
-
 struct Case {
     std::string picture;
     std::int32_t width;
@@ -110,19 +93,23 @@ TEST(BmpWriter, EveryFormatReadsBackAsThePictureItWroteWithHeadersThatSayWhatThe
 
     struct Expected {
         BmpFormat format;
+        std::string name;
         std::uint32_t bits;
         std::uint32_t compression;
         std::size_t maxColours; // 0: no palette
     };
     const Expected formats[] = {
-        {BmpFormat::rgb24, 24, 0, 0},   {BmpFormat::rgb24TopDown, 24, 0, 0}, {BmpFormat::palette8, 8, 0, 256},
-        {BmpFormat::palette4, 4, 0, 16}, {BmpFormat::rle8, 8, 1, 256},
+        {BmpFormat::rgb24, "rgb24", 24, 0, 0},
+        {BmpFormat::rgb24TopDown, "rgb24TopDown", 24, 0, 0},
+        {BmpFormat::palette8, "palette8", 8, 0, 256},
+        {BmpFormat::palette4, "palette4", 4, 0, 16},
+        {BmpFormat::rle8, "rle8", 8, 1, 256},
     };
     for (const Case& c : cases)
         for (const Expected& f : formats) {
             if (f.maxColours && c.colourCount > f.maxColours)
                 continue;
-            SCOPED_TRACE(c.picture + ", " + name(f.format));
+            SCOPED_TRACE(c.picture + ", " + f.name);
             const std::vector<TColor> palette = colours(c.colourCount);
             const Picture picture = painted(c.width, c.height, palette, c.index);
             const std::vector<TColor> table = f.maxColours ? palette : std::vector<TColor>{};

@@ -160,7 +160,8 @@ Options parse(const std::vector<std::string>& argv)
 Status writeOutput(const Picture& picture, const std::string& fileName)
 {
     try {
-        tools::writeFileSafely(fileName, [&](const ByteSink& put) { writeBmp(picture, BmpFormat::rgb24, {}, put); });
+        tools::writeFileSafely(fileName,
+                               [&](const ByteSink& put) { writeBmp(picture, BmpFormat::rgb24, {}, put); });
         return statusClean;
     } catch (const tools::WriteError& e) {
         std::cerr << program << ": " << e.what() << '\n';
