@@ -4,7 +4,7 @@
 // "ns_per_pixel" counters divide; generation over decoding is the ratio.
 // Peak memory: bench/generate/measure-memory.sh.
 #include "game/loader/PictureLoader.h"
-#include "generate/BmpFormats.h"
+#include "game/writer/BmpWriter.h"
 #include "generate/Generate.h"
 
 #include <benchmark/benchmark.h>
@@ -43,20 +43,19 @@ void Generate(benchmark::State& state)
 
 // The same picture's file, made once per format and size.
 const std::vector<std::uint8_t>& fileOf(std::int32_t side, std::int32_t corridor, std::int32_t wall,
-                                        generate::BmpFormat format)
+                                        BmpFormat format)
 {
     static std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t, int>, std::vector<std::uint8_t>> files;
     auto& bytes = files[{side, corridor, wall, int(format)}];
     if (bytes.empty()) {
         const generate::Params p = params(side, corridor, wall);
         const generate::Maze maze = generate::generateMaze(p);
-        bytes = generate::bmpBytes(maze.picture, format,
-                                   {p.colors.wall, p.colors.floor, p.colors.start, p.colors.finish});
+        bytes = bmpBytes(maze.picture, format, {p.colors.wall, p.colors.floor, p.colors.start, p.colors.finish});
     }
     return bytes;
 }
 
-void decode(benchmark::State& state, generate::BmpFormat format)
+void decode(benchmark::State& state, BmpFormat format)
 {
     const auto& bytes = fileOf(std::int32_t(state.range(0)), std::int32_t(state.range(1)),
                                std::int32_t(state.range(2)), format);
@@ -67,8 +66,8 @@ void decode(benchmark::State& state, generate::BmpFormat format)
     perPixel(state, state.range(0));
 }
 
-void Decode8(benchmark::State& state) { decode(state, generate::BmpFormat::palette8); }
-void DecodeRle8(benchmark::State& state) { decode(state, generate::BmpFormat::rle8); }
+void Decode8(benchmark::State& state) { decode(state, BmpFormat::palette8); }
+void DecodeRle8(benchmark::State& state) { decode(state, BmpFormat::rle8); }
 
 void sizes(benchmark::internal::Benchmark* b)
 {

@@ -5,7 +5,7 @@
 // that passed, and when the last tick came.
 //   stopwatch_drift.exe [SECONDS]
 #include "win32/Application.h"
-#include "game/Bmp24Writer.h"
+#include "game/writer/BmpWriter.h"
 #include "app/Unit1.h"
 #include "game/system/WideText.h"
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     for (int x = 2; x <= 5; ++x)
         maze.setPixel(x, 9, clLime);
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "trulimek-drift.bmp";
-    const std::vector<std::uint8_t> bytes = bmp24Bytes(maze);
+    const std::vector<std::uint8_t> bytes = bmpBytes(maze);
     HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

@@ -99,7 +99,7 @@ TEST(KeyColorsEdge, SameFileOpenedTwiceGivesTheSameColours)
     maze.setPixel(1, 0, clLime);
     maze.setPixel(2, 0, clRed);
     const auto path = std::filesystem::temp_directory_path() / ("trulimek-twice-" + std::to_string(::getpid()) + ".bmp");
-    writeFile(path.string(), bmp24Bytes(maze));
+    writeFile(path.string(), bmpBytes(maze));
 
     GameState first;
     Picture once = loadPictureFromFile(path.string());

@@ -4,7 +4,8 @@
 #include "check/MazeCheck.h"
 #include "check/Warnings.h"
 #include "game/loader/PictureLoader.h"
-#include "generate/BmpFormats.h"
+#include "game/writer/BmpWriter.h"
+#include "generate/FormatNames.h"
 #include "generate/Generate.h"
 #include "generate/Random.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-using generate::BmpFormat;
 using generate::Carving;
 using generate::Layout;
 using generate::Params;
@@ -141,7 +141,7 @@ void expectPlayable(const Params& p, BmpFormat format)
         EXPECT_EQ(maze.cells, *p.cells);
     }
 
-    const std::vector<std::uint8_t> bytes = generate::bmpBytes(maze.picture, format, paletteOf(p));
+    const std::vector<std::uint8_t> bytes = bmpBytes(maze.picture, format, paletteOf(p));
     Picture played = decodePicture(PictureFormat::Bitmap, bytes);
     ASSERT_EQ(played.width(), size.width);
     ASSERT_EQ(played.height(), size.height);
@@ -231,10 +231,10 @@ TEST(Generate, ASpiralRunsFromTheCornerToTheMiddle)
 TEST(Generate, SeedsMakeDifferentMazesAndTheSameSeedTheSame)
 {
     Params p;
-    const auto a = generate::bmpBytes(generate::generateMaze(p).picture, BmpFormat::rgb24, {});
-    const auto again = generate::bmpBytes(generate::generateMaze(p).picture, BmpFormat::rgb24, {});
+    const auto a = bmpBytes(generate::generateMaze(p).picture);
+    const auto again = bmpBytes(generate::generateMaze(p).picture);
     p.seed = 2;
-    const auto b = generate::bmpBytes(generate::generateMaze(p).picture, BmpFormat::rgb24, {});
+    const auto b = bmpBytes(generate::generateMaze(p).picture);
     EXPECT_EQ(a, again);
     EXPECT_NE(a, b);
 }
@@ -287,7 +287,7 @@ TEST(Generate, TheOutputOfFixedSeedsIsPinned)
     for (const Pinned& p : pinned) {
         SCOPED_TRACE(describe(p.params));
         const generate::Maze maze = generate::generateMaze(p.params);
-        EXPECT_EQ(fnv1a(generate::bmpBytes(maze.picture, p.format, paletteOf(p.params))), p.hash);
+        EXPECT_EQ(fnv1a(bmpBytes(maze.picture, p.format, paletteOf(p.params))), p.hash);
     }
 }
 

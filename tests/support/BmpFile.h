@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/Bmp24Writer.h" // bmp24Bytes: a plain bottom-up 24-bit BMP of a picture
+#include "game/writer/BmpWriter.h" // bmpBytes: a plain bottom-up 24-bit BMP of a picture, by default
 #include "game/Picture.h"
 
 #include <cstdint>

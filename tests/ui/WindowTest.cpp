@@ -189,19 +189,19 @@ private Q_SLOTS:
         icon = path("blue.ico");
         metafile = path("picture.wmf");
         hugeMaze = path("huge.bmp");
-        writeBytes(maze, bmp24Bytes(exampleMaze()));
+        writeBytes(maze, bmpBytes(exampleMaze()));
         writeBytes(metafile, placeableMetafileBytes(300, 150));
-        writeBytes(wideMaze, bmp24Bytes(Picture::bitmap(320, 200, clWhite)));
+        writeBytes(wideMaze, bmpBytes(Picture::bitmap(320, 200, clWhite)));
         writeBytes(icon, blueIconBytes());
         // 3 and 4 GiB, sparse; where they cannot be, their rows skip.
         for (const LargeFile& f : largefiles::all())
             writeLargeFile(f, path(f.name).toStdString());
         writeBytes(path("bad.bmp"), std::vector<std::uint8_t>(64, 'x'));
         writeBytes(path("empty.bmp"), {});
-        writeBytes(path("narrow.bmp"), bmp24Bytes(Picture::bitmap(241, 10, clWhite)));
-        writeBytes(path("big.bmp"), bmp24Bytes(Picture::bitmap(1000, 700, clWhite)));
-        writeBytes(path("1200x795.bmp"), bmp24Bytes(Picture::bitmap(1200, 795, clWhite)));
-        writeBytes(path("tall.bmp"), bmp24Bytes(Picture::bitmap(300, 1100, clWhite)));
+        writeBytes(path("narrow.bmp"), bmpBytes(Picture::bitmap(241, 10, clWhite)));
+        writeBytes(path("big.bmp"), bmpBytes(Picture::bitmap(1000, 700, clWhite)));
+        writeBytes(path("1200x795.bmp"), bmpBytes(Picture::bitmap(1200, 795, clWhite)));
+        writeBytes(path("tall.bmp"), bmpBytes(Picture::bitmap(300, 1100, clWhite)));
         // 1600 x 1200 on the 1280 x 1024 screen: a start at the top left and
         // a wall column at x 1290, beyond the part that is shown.
         Picture huge = Picture::bitmap(1600, 1200, clWhite);
@@ -213,7 +213,7 @@ private Q_SLOTS:
                 huge.setPixel(x, y, clLime);
         for (int y = 0; y < 1200; ++y)
             huge.setPixel(1290, y, clBlack);
-        writeBytes(hugeMaze, bmp24Bytes(huge));
+        writeBytes(hugeMaze, bmpBytes(huge));
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
     }
 

@@ -6,8 +6,11 @@ start of the top row; a lime start field on the left, a red finish field on
 the right, a black wall column between them that stops 50 pixels above the
 bottom, so the way round goes under it. White elsewhere.
 """
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from bmp import bmp24  # noqa: E402
 
 WIDTH, HEIGHT = 320, 200
 BLACK, WHITE, LIME, RED = (0, 0, 0), (255, 255, 255), (0, 255, 0), (255, 0, 0)
@@ -35,20 +38,8 @@ def colour(x, y):
 
 
 def main(path):
-    row_bytes = WIDTH * 3
-    pad = (4 - row_bytes % 4) % 4
-    rows = []
-    for y in reversed(range(HEIGHT)):  # a BMP stores the bottom row first
-        row = bytearray()
-        for x in range(WIDTH):
-            r, g, b = colour(x, y)
-            row += bytes((b, g, r))
-        rows.append(bytes(row) + b"\0" * pad)
-    pixels = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
-        f.write(header + info + pixels)
+        f.write(bmp24(WIDTH, HEIGHT, colour))
 
 
 if __name__ == "__main__":

@@ -61,15 +61,6 @@ def bmp_1bit(side):
     return struct.pack("<2sIHHI", b"BM", 62 + len(data), 0, 0, 62) + info + struct.pack("<II", 0, 0xFFFFFF) + data
 
 
-def bmp_white(width, height):
-    """A bottom-up 24-bit BMP, all white."""
-    stride = (width * 3 + 3) & ~3
-    pixels = (b"\xff" * (width * 3) + b"\0" * (stride - width * 3)) * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    return header + info + pixels
-
-
 def bmp_header_only(width, height, bits=24):
     """A BMP whose header promises a picture its file does not hold."""
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, 0, 2835, 2835, 0, 0)
@@ -199,9 +190,9 @@ class Page(Browser):
             "huge.bmp": bmp_header_only(20000, 20000),
             "empty.bmp": b"",
             "large.bmp": bmp_1bit(4096),
-            "wide.bmp": bmp_white(320, 200),
-            "big.bmp": bmp_white(1000, 700),
-            "narrow.bmp": bmp_white(241, 10),
+            "wide.bmp": h.bmp24(320, 200, (255, 255, 255)),
+            "big.bmp": h.bmp24(1000, 700, (255, 255, 255)),
+            "narrow.bmp": h.bmp24(241, 10, (255, 255, 255)),
             "icon.ico": bytes(CASES["tinyIcon"]),
             "folder.bmp": None,
         }

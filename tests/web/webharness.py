@@ -6,7 +6,6 @@ resolves no host but 127.0.0.1, so a request anywhere else fails.
 """
 import os
 import shutil
-import struct
 import sys
 import tempfile
 import threading
@@ -16,7 +15,9 @@ from selenium.webdriver.chrome.service import Service
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import serve  # noqa: E402
+from bmp import bmp24  # noqa: E402, F401 -- the pages' mazes, as h.bmp24
 
 
 class _Handler(serve.SiteHandler):
@@ -138,17 +139,3 @@ def quit(driver):
     shutil.rmtree(driver.trulimek_profile, ignore_errors=True)
 
 
-def bmp24(width, height, colour):
-    """A bottom-up 24-bit BMP; colour(x, y) gives (r, g, b) with y down."""
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in reversed(range(height)):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = colour(x, y)
-            row += bytes((b, g, r))
-        rows.append(bytes(row) + b"\0" * (stride - width * 3))
-    pixels = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    return header + info + pixels

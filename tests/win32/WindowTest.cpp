@@ -149,14 +149,14 @@ protected:
         GetTempPathW(MAX_PATH + 1, temp);
         folder = std::filesystem::path(temp) / (L"trulimek window " + std::to_wstring(GetCurrentProcessId()));
         std::filesystem::create_directories(folder / L"s mezerou");
-        writeBytes(folder / L"maze.bmp", bmp24Bytes(exampleMaze()));
-        writeBytes(folder / L"s mezerou" / L"bludiště.bmp", bmp24Bytes(exampleMaze()));
-        writeBytes(folder / L"wide.bmp", bmp24Bytes(Picture::bitmap(320, 200, clWhite)));
+        writeBytes(folder / L"maze.bmp", bmpBytes(exampleMaze()));
+        writeBytes(folder / L"s mezerou" / L"bludiště.bmp", bmpBytes(exampleMaze()));
+        writeBytes(folder / L"wide.bmp", bmpBytes(Picture::bitmap(320, 200, clWhite)));
         writeBytes(folder / L"blue.ico", blueIconBytes());
         writeBytes(folder / L"bad.bmp", std::vector<std::uint8_t>(64, 'x'));
         writeBytes(folder / L"empty.bmp", {});
-        writeBytes(folder / L"narrow.bmp", bmp24Bytes(Picture::bitmap(241, 10, clWhite)));
-        writeBytes(folder / L"big.bmp", bmp24Bytes(Picture::bitmap(1000, 700, clWhite)));
+        writeBytes(folder / L"narrow.bmp", bmpBytes(Picture::bitmap(241, 10, clWhite)));
+        writeBytes(folder / L"big.bmp", bmpBytes(Picture::bitmap(1000, 700, clWhite)));
     }
 
     static void TearDownTestSuite()
@@ -979,7 +979,7 @@ TEST_F(WindowTest, WindowStaysOnTheMonitor)
         if (f.pictureWidth == 0)
             writeBytes(file, {});
         else
-            writeBytes(file, bmp24Bytes(Picture::bitmap(f.pictureWidth, f.pictureHeight, clWhite)));
+            writeBytes(file, bmpBytes(Picture::bitmap(f.pictureWidth, f.pictureHeight, clWhite)));
         open(utf8(file));
         EXPECT_TRUE(boxes.empty());
         const HWND form = Form1->handle();

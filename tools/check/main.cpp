@@ -2,7 +2,7 @@
 // played. Loads each file as the game's Open command does and reports what
 // the game will make of it.
 
-#include "game/Bmp24Writer.h"
+#include "game/writer/BmpWriter.h"
 #include "CheckOptions.h"
 #include "game/loader/PictureLoader.h"
 #include "tools/common/SafeFile.h"
@@ -29,7 +29,8 @@ using tools::checker::Options;
 Status writeOutput(const Picture& picture, const std::string& fileName)
 {
     try {
-        tools::writeFileSafely(fileName, [&](const tools::ByteSink& put) { encodeBmp24(picture, put); });
+        tools::writeFileSafely(fileName,
+                               [&](const ByteSink& put) { writeBmp(picture, BmpFormat::rgb24, {}, put); });
         return statusClean;
     } catch (const tools::WriteError& e) {
         std::cerr << program << ": " << e.what() << '\n';

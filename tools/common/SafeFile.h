@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "game/writer/ByteSink.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,8 +13,6 @@ namespace tools {
 class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-using ByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
 
 // Writes a file so that it is either whole or not changed at all: the bytes
 // go to a new file beside the target, which is flushed to disk and only then

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/common/CommandLine.h"
-#include "generate/BmpFormats.h"
+#include "generate/FormatNames.h"
 #include "generate/Generate.h"
 
 #include <string>

@@ -4,8 +4,9 @@
 #include "GenerateOptions.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/StandardOutput.h"
-#include "generate/BmpFormats.h"
+#include "generate/FormatNames.h"
 #include "generate/Generate.h"
+#include "game/writer/BmpWriter.h"
 #include "game/loader/PictureLoader.h"
 
 #include <cstdint>
@@ -49,9 +50,8 @@ int main(int argc, char** argv)
         const generate::Maze maze = generate::generateMaze(options.params);
         const generate::Colors& c = options.params.colors;
         const std::vector<TColor> palette{c.wall, c.floor, c.start, c.finish};
-        tools::writeFileSafely(options.out, [&](const tools::ByteSink& put) {
-            generate::encodeBmp(maze.picture, options.format, palette, put);
-        });
+        tools::writeFileSafely(options.out,
+                               [&](const ByteSink& put) { writeBmp(maze.picture, options.format, palette, put); });
         out.put(summary(options, maze));
     } catch (const tools::WriteError& e) {
         std::cerr << program << ": " << e.what() << '\n';

@@ -9,7 +9,7 @@
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
 #include "game/Errors.h"
-#include "generate/BmpFormats.h"
+#include "game/writer/BmpWriter.h"
 #include "generate/Generate.h"
 #include "generate/Messages.h"
 
@@ -172,7 +172,7 @@ val generateMaze(const std::string& seed, int width, int height, const std::stri
     static std::vector<std::uint8_t> file;
     try {
         const generate::Maze maze = generate::generateMaze(params);
-        file = generate::bmpBytes(maze.picture, generate::BmpFormat::rgb24, {});
+        file = bmpBytes(maze.picture);
         result.set("width", maze.picture.width());
         result.set("height", maze.picture.height());
         result.set("routeSteps", static_cast<double>(maze.routeSteps));

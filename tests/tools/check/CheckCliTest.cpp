@@ -92,7 +92,7 @@ std::vector<std::string> warningCodes(const nlohmann::json& report)
 
 TEST_F(Checker, ReportsAPlayableMazeAsJson)
 {
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     const ProcessResult r = run({"--json", maze});
     EXPECT_EQ(r.status, 0) << r.err;
     const auto all = nlohmann::json::parse(r.out);
@@ -120,7 +120,7 @@ TEST_F(Checker, ReportsAPlayableMazeAsJson)
 
 TEST_F(Checker, WarnsOfAnOpenBorder)
 {
-    const ProcessResult r = run({"--json", file("open.bmp", bmp24Bytes(openBorderMaze()))});
+    const ProcessResult r = run({"--json", file("open.bmp", bmpBytes(openBorderMaze()))});
     EXPECT_EQ(r.status, 1);
     const auto j = nlohmann::json::parse(r.out).at(0);
     EXPECT_EQ(j["playable"], false);
@@ -139,7 +139,7 @@ TEST_F(Checker, GivesTheGamesMessageForAFileItRefuses)
         std::string message;
     } refused[] = {
         {missing, "Cannot open file " + missing},
-        {file("maze.JPG", bmp24Bytes(goodMaze())), "Unknown picture file extension (.JPG)"},
+        {file("maze.JPG", bmpBytes(goodMaze())), "Unknown picture file extension (.JPG)"},
         {file("short.bmp", {'B', 'M', 0, 0}), "Stream read error"},
         {file("notbmp.bmp", std::vector<std::uint8_t>(64, 'x')), "Bitmap image is not valid"},
         {file("icon.ico", tinyIconBytes()), "Can only modify an image if it contains a bitmap"},
@@ -157,8 +157,8 @@ TEST_F(Checker, GivesTheGamesMessageForAFileItRefuses)
 
 TEST_F(Checker, ExitStatusIsTheWorstOfAllFiles)
 {
-    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
-    const std::string open = file("open.bmp", bmp24Bytes(openBorderMaze()));
+    const std::string good = file("good.bmp", bmpBytes(goodMaze()));
+    const std::string open = file("open.bmp", bmpBytes(openBorderMaze()));
     const std::string missing = (dir_ / "missing.bmp").string();
     EXPECT_EQ(run({good, good}).status, 0);
     EXPECT_EQ(run({good, open}).status, 1);
@@ -184,9 +184,9 @@ TEST_F(Checker, FileNamesThatAreNotUtf8)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows keeps file names as UTF-16: there are no such names to give";
 #endif
-    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string good = file("good.bmp", bmpBytes(goodMaze()));
     // "bludiště" in Windows-1250.
-    const std::string czech = file("bludi\x9At\xEC.bmp", bmp24Bytes(goodMaze()));
+    const std::string czech = file("bludi\x9At\xEC.bmp", bmpBytes(goodMaze()));
     const std::string missing = (dir_ / "chyb\xECj\xED" "c\xED.bmp").string();
     const ProcessResult json = run({"--json", czech, missing, good});
     EXPECT_EQ(json.status, 2) << json.err;
@@ -209,7 +209,7 @@ TEST_F(Checker, FileNamesThatAreNotUtf8)
 // the whole help.
 TEST_F(Checker, UsageErrorsEndWith64)
 {
-    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string good = file("good.bmp", bmpBytes(goodMaze()));
     const std::string r = (dir_ / "r.bmp").string();
     struct Case {
         std::vector<std::string> args;
@@ -324,7 +324,7 @@ TEST_F(Checker, NamelessFilesGetAClearMessage)
 
 TEST_F(Checker, HelpAndVersionWhereverTheyStand)
 {
-    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string good = file("good.bmp", bmpBytes(goodMaze()));
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"--json", "--help"}, {"--help", good, "--frobnicate"}, {good, "-h"}}) {
         const ProcessResult r = run(args);
@@ -346,7 +346,7 @@ TEST_F(Checker, HelpAndVersionWhereverTheyStand)
 // A value after "=" as after a space.
 TEST_F(Checker, TakesAValueAfterAnEqualsSign)
 {
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     const std::string route = (dir_ / "route.bmp").string();
     const ProcessResult r = run({"--route=" + route, "--json", maze});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -357,7 +357,7 @@ TEST_F(Checker, TakesAValueAfterAnEqualsSign)
 // anything is written, whatever name leads to it.
 TEST_F(Checker, RefusesToWriteOverItsInput)
 {
-    const std::vector<std::uint8_t> bytes = bmp24Bytes(goodMaze());
+    const std::vector<std::uint8_t> bytes = bmpBytes(goodMaze());
     const std::string maze = file("maze.bmp", bytes);
     fs::create_hard_link(maze, dir_ / "hard.bmp");
     const std::string other = (dir_ / "other.bmp").string();
@@ -400,7 +400,7 @@ TEST_F(Checker, RefusesToWriteOverItsInput)
 // Elsewhere they are two files, and both are written.
 TEST_F(Checker, OutputsTheFileSystemTakesAsOne)
 {
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     const std::string first = (dir_ / "r8.bmp").string();
     for (const std::string second : {"R8.BMP", "r8.bmp.", "r8.bmp ", "R8.bmp. ."}) {
         const std::string other = (dir_ / second).string();
@@ -426,7 +426,7 @@ TEST_F(Checker, OutputsTheFileSystemTakesAsOne)
 // output too.
 TEST_F(Checker, RefusesTheFileStandardOutputGoesTo)
 {
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     ProcessOptions toFile;
     toFile.output = dir_ / "report.txt";
     const ProcessResult r = run({"--decoded", toFile.output.string(), maze}, toFile);
@@ -439,7 +439,7 @@ TEST_F(Checker, RefusesTheFileStandardOutputGoesTo)
 TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
 {
     const Picture original = goodMaze();
-    const std::string maze = file("good.bmp", bmp24Bytes(original));
+    const std::string maze = file("good.bmp", bmpBytes(original));
     const std::string decoded = (dir_ / "decoded.bmp").string();
     const std::string route = (dir_ / "route.bmp").string();
     ASSERT_EQ(run({"--decoded", decoded, "--route", route, maze}).status, 0);
@@ -479,7 +479,7 @@ TEST_F(Checker, WritesTheDecodedPictureAndTheRoute)
 // An output is replaced whole or not at all, with the cause of a failure.
 TEST_F(Checker, WritesOutputsWholeOrNotAtAll)
 {
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     // The causes as the system words them; Windows has words of its own
     // in every version and language, so there only that a cause is given.
 #ifdef _WIN32
@@ -555,7 +555,7 @@ TEST_F(Checker, AWriteThatFailsHalfwayKeepsTheOldFile)
 #else
     if (!fs::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "no /usr/bin/prlimit to limit the file size with";
-    const std::string maze = file("big.bmp", bmp24Bytes(Picture::bitmap(200, 100, clWhite)));
+    const std::string maze = file("big.bmp", bmpBytes(Picture::bitmap(200, 100, clWhite)));
     const std::string old = file("old.bmp", {'o', 'l', 'd'});
     const std::vector<std::string> before = folderContents(dir_);
     // Beyond the limit a write fails with EFBIG, once the signal it would
@@ -577,7 +577,7 @@ TEST_F(Checker, WritesToADeviceAsItIs)
 #ifdef _WIN32
     GTEST_SKIP() << "no /dev on Windows";
 #else
-    const std::string maze = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string maze = file("good.bmp", bmpBytes(goodMaze()));
     EXPECT_EQ(run({"--decoded", "/dev/null", "--route", "/dev/null", maze}).status, 64); // one file twice
     EXPECT_EQ(run({"--decoded", "/dev/null", maze}).status, 0);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -592,7 +592,7 @@ TEST_F(Checker, WritesToADeviceAsItIs)
 // error, for a report as for the help text.
 TEST_F(Checker, StandardOutputThatCannotBeWritten)
 {
-    const std::string good = file("good.bmp", bmp24Bytes(goodMaze()));
+    const std::string good = file("good.bmp", bmpBytes(goodMaze()));
     ProcessOptions full;
     full.output = "/dev/full";
     ProcessOptions closed;
@@ -678,7 +678,7 @@ TEST_F(Checker, NotesAWindowLargerThanASmallScreen)
         p.setPixel(2, 0, clRed);
         p.setPixel(5, 5, clLime);
         p.setPixel(s.width - 6, s.height - 6, clRed);
-        const ProcessResult r = run({"--json", file("wide.bmp", bmp24Bytes(p))});
+        const ProcessResult r = run({"--json", file("wide.bmp", bmpBytes(p))});
         EXPECT_EQ(r.status, 0);
         const auto j = nlohmann::json::parse(r.out).at(0);
         std::vector<std::string> notes;

@@ -50,7 +50,7 @@ std::vector<fs::path> contents(const fs::path& folder)
 
 void writeText(const std::string& fileName, const std::string& text)
 {
-    tools::writeFileSafely(fileName, [&](const tools::ByteSink& put) {
+    tools::writeFileSafely(fileName, [&](const ByteSink& put) {
         put(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     });
 }
@@ -67,7 +67,7 @@ TEST(SafeFile, ReplacesWholeOrLeavesTheOldFile)
     EXPECT_EQ(readFile(target), "new contents");
 
     EXPECT_THROW(tools::writeFileSafely(utf8Name(target),
-                                        [](const tools::ByteSink& put) {
+                                        [](const ByteSink& put) {
                                             put(reinterpret_cast<const std::uint8_t*>("half"), 4);
                                             throw std::runtime_error("the picture failed");
                                         }),
@@ -101,7 +101,7 @@ TEST(SafeFile, AnEndingSignalLeavesNoPartOfTheNewFile)
                 if (ignored)
                     std::signal(signal, SIG_IGN);
                 try {
-                    tools::writeFileSafely(target.string(), [&](const tools::ByteSink& put) {
+                    tools::writeFileSafely(target.string(), [&](const ByteSink& put) {
                         put(reinterpret_cast<const std::uint8_t*>("half"), 4);
                         ::kill(::getpid(), signal);
                         put(reinterpret_cast<const std::uint8_t*>(" and the rest"), 13);

@@ -39,8 +39,8 @@ protected:
     void SetUp() override
     {
         dir = scratchFolder("trulimek-replay");
-        writeFile((dir / "maze.bmp").string(), bmp24Bytes(exampleMaze()));
-        writeFile((dir / "blue.bmp").string(), bmp24Bytes(blueMaze()));
+        writeFile((dir / "maze.bmp").string(), bmpBytes(exampleMaze()));
+        writeFile((dir / "blue.bmp").string(), bmpBytes(blueMaze()));
         writeFile((dir / "icon.ico").string(), tinyIconBytes());
     }
     void TearDown() override { fs::remove_all(dir); }
