@@ -2,6 +2,7 @@
 #include "PaletteRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bmp {
 
@@ -30,6 +31,7 @@ public:
         // Past the last row nothing more can be drawn, so the rest of the
         // stream, end-of-bitmap marker included, is not needed.
         while (y_ < rows_) {
+            encodedRunsAtHand();
             const auto code = in_.take(2);
             const std::uint8_t count = code[0];
             const std::uint8_t value = code[1];
@@ -105,6 +107,40 @@ private:
             alternate(dst, n, palette_[value], palette_[value]);
         filled_ += n;
         x_ += count;
+    }
+
+    // The encoded runs that follow in the bytes at hand, for as long as each
+    // lies well inside its row: a store of four pixels at a time may then
+    // run past the run's end, since whatever comes next in the row (a run,
+    // or colour 0 for skipped pixels) writes those pixels again. The rest,
+    // and the escapes, go the general way.
+    void encodedRunsAtHand()
+    {
+        const auto bytes = in_.buffered();
+        const std::uint8_t* const begin = bytes.data();
+        const std::uint8_t* const end = begin + (bytes.size() & ~std::size_t{1});
+        const std::uint8_t* code = begin;
+        std::uint64_t x = x_;
+        if (code == end || code[0] == 0 || x + 4 > width_)
+            return;
+        fillSkippedUpTo(y_ * width_ + x);
+        std::uint32_t* const row = rowStart(y_);
+        for (; code != end && code[0] != 0; code += 2) {
+            const std::uint8_t count = code[0];
+            if (x + ((count + 3u) & ~3u) > width_)
+                break;
+            const std::uint64_t pair =
+                rle4_ ? pairs_.pair(code[1]) : palette_[code[1]] * std::uint64_t{0x100000001};
+            const std::uint64_t quad[2] = {pair, pair};
+            std::uint32_t* const dst = row + x;
+            std::memcpy(dst, quad, 16);
+            for (unsigned i = 4; i < count; i += 4)
+                std::memcpy(dst + i, quad, 16);
+            x += count;
+        }
+        in_.skip(static_cast<std::size_t>(code - begin));
+        x_ = x;
+        filled_ = y_ * width_ + x;
     }
 
     void absoluteRun(std::uint8_t count)
