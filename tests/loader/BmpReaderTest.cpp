@@ -602,9 +602,10 @@ std::uint8_t scrambled(std::size_t i, unsigned modulo)
 
 TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
 {
-    // 300 x 240 pixels in runs of 1 to 5 pixels: some 36,000 runs, a stream
-    // longer than one piece the reader takes at a time, with runs ending at
-    // every distance from the row's end.
+    // 300 x 240 pixels in runs of 1 to 5 pixels, and rows of one-pixel and
+    // of two-pixel runs only: some 60,000 runs, a stream longer than one
+    // piece the reader takes at a time, with runs ending at every distance
+    // from the row's end.
     for (const std::uint16_t bits : {8, 4}) {
         const std::int32_t width = 300;
         const std::int32_t height = 240;
@@ -613,7 +614,8 @@ TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
         std::size_t i = 0;
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++i) {
-                const auto count = static_cast<std::uint8_t>(std::min<std::int32_t>(1 + scrambled(i, 5), width - x));
+                const std::int32_t length = y % 3 == 0 ? 1 + scrambled(i, 5) : y % 3;
+                const auto count = static_cast<std::uint8_t>(std::min(length, width - x));
                 const std::uint8_t first = scrambled(i + 7, 4);
                 const std::uint8_t second = bits == 4 ? scrambled(i + 11, 4) : first;
                 stream.push_back(count);
