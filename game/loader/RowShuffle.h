@@ -112,7 +112,7 @@ private:
     __attribute__((target("ssse3"))) static std::size_t channelBytesRowSsse3(const std::uint8_t* src, std::uint32_t* dst,
                                                                             std::size_t width, ChannelBytes c)
     {
-        const auto at = [&c](int pixel, int channel) { return static_cast<char>(4 * pixel + channel); };
+        const auto at = [](int pixel, int channel) { return static_cast<char>(4 * pixel + channel); };
         const __m128i order = _mm_setr_epi8(at(0, c.red), at(0, c.green), at(0, c.blue), -1, at(1, c.red),
                                             at(1, c.green), at(1, c.blue), -1, at(2, c.red), at(2, c.green),
                                             at(2, c.blue), -1, at(3, c.red), at(3, c.green), at(3, c.blue), -1);
