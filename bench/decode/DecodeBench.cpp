@@ -1,13 +1,15 @@
-// Run: build/bin/bench_decode. Each file is 4096 x 4096; "ours" decodes it
-// into a Picture, "qt" loads it with QImage and converts it to RGB32, and
-// "memcpy" copies the output's size into a newly allocated buffer, which pays
-// for fresh pages as the decoders do; "memcpy_hugepages" does the same into
-// memory taken the way Picture takes a large picture's. "ours_from_file"
-// loads the same file from disk (from the page cache, after the first run) as
-// the Open command does, read in pieces. "vs_floor" alternates our decoder
-// with the hugepage copy, one of each per iteration, and reports the ratio of
-// their medians as "floor_ratio": paired so that a machine busy with other
-// work slows both alike. Every format's ratio in one run:
+// Run: build/bin/bench_decode. Each file is 4096 x 4096 unless its name
+// says otherwise; "ours" decodes it into a Picture, "qt" loads it with QImage
+// and converts it to RGB32, and "floor" does the least any decoder of that
+// file must: it reads the file's bytes once and writes the picture's once, a
+// row's share of each at a time, into memory taken as Picture takes it (so
+// that it pays for fresh pages as the decoders do). "ours_from_file" loads
+// the same file from disk (from the page cache, after the first run) as the
+// Open command does, read in pieces. "vs_floor" runs our decoder, the floor
+// and a plain write of the picture's bytes in turn, once each per iteration,
+// and reports the ratios of their medians as "floor_ratio" and
+// "write_ratio": paired so that a machine busy with other work slows all
+// alike. Every format's ratio in one run:
 //   build/bin/bench_decode --benchmark_filter=vs_floor
 #include "game/loader/PictureLoader.h"
 #include "game/system/System.h"
@@ -23,16 +25,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <emmintrin.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::int32_t side = 4096;
 using Bytes = std::vector<std::uint8_t>;
 
 void put16(Bytes& v, std::uint32_t x)
@@ -47,108 +50,156 @@ void put32(Bytes& v, std::uint32_t x)
     put16(v, x >> 16);
 }
 
-// A maze-like picture: walls, floor, start and finish in blocks of 16 pixels,
-// so that RLE has runs of the length a drawn maze has.
-std::uint8_t colourIndex(std::int32_t x, std::int32_t y)
+// One benchmarked file: its pixel layout and size.
+struct Format {
+    std::string name;
+    std::uint16_t bits = 24;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> masks = {}; // red, green, blue; written after the header
+    bool topDown = false;
+    int run = 16; // RLE's run length
+    std::int32_t width = 4096;
+    std::int32_t height = 4096;
+
+    bool isRle() const { return compression == 1 || compression == 2; }
+};
+
+const std::vector<Format>& formats()
 {
-    const std::uint32_t block = static_cast<std::uint32_t>((x / 16) * 7919 + (y / 16) * 104729);
+    static const std::vector<Format> all = {
+        {.name = "rgb24"},
+        {.name = "rgb24_topdown", .topDown = true},
+        {.name = "rgb32", .bits = 32},
+        {.name = "rgb32_8888", .bits = 32, .compression = 3, .masks = {0x000000FF, 0x0000FF00, 0x00FF0000}},
+        {.name = "rgb16_565", .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
+        {.name = "rgb16_555", .bits = 16},
+        {.name = "pal8", .bits = 8},
+        {.name = "pal4", .bits = 4},
+        {.name = "pal1", .bits = 1},
+        {.name = "rle8_run1", .bits = 8, .compression = 1, .run = 1},
+        {.name = "rle8_run2", .bits = 8, .compression = 1, .run = 2},
+        {.name = "rle8_run16", .bits = 8, .compression = 1, .run = 16},
+        {.name = "rle4_run1", .bits = 4, .compression = 2, .run = 1},
+        {.name = "rle4_run2", .bits = 4, .compression = 2, .run = 2},
+        {.name = "rle4_run16", .bits = 4, .compression = 2, .run = 16},
+        // The generator's default maze.
+        {.name = "rgb24_640x480", .width = 640, .height = 480},
+    };
+    return all;
+}
+
+// A maze-like picture: walls, floor, start and finish in blocks of 16 pixels
+// (of `run` pixels across, for RLE's runs).
+std::uint8_t colourIndex(std::int32_t x, std::int32_t y, int run = 16)
+{
+    const std::uint32_t block = static_cast<std::uint32_t>((x / run) * 7919 + (y / 16) * 104729);
     return static_cast<std::uint8_t>((block * 2654435761u) >> 30); // 0..3
 }
 
 const std::uint32_t palette[4] = {0x000000, 0xFFFFFF, 0x00FF00, 0xFF0000};
 
-Bytes header(std::uint16_t bitCount, std::uint32_t compression, std::uint32_t colours, std::size_t pixelBytes)
+Bytes header(const Format& f, std::uint32_t colours, std::size_t pixelBytes)
 {
     Bytes out = {'B', 'M'};
-    const std::uint32_t offset = 14 + 40 + colours * 4;
+    const auto extra = static_cast<std::uint32_t>(f.masks.size() * 4 + colours * 4);
+    const std::uint32_t offset = 14 + 40 + extra;
     put32(out, static_cast<std::uint32_t>(offset + pixelBytes));
     put32(out, 0);
     put32(out, offset);
     put32(out, 40);
-    put32(out, side);
-    put32(out, side);
+    put32(out, static_cast<std::uint32_t>(f.width));
+    put32(out, static_cast<std::uint32_t>(f.topDown ? -f.height : f.height));
     put16(out, 1);
-    put16(out, bitCount);
-    put32(out, compression);
+    put16(out, f.bits);
+    put32(out, f.compression);
     put32(out, static_cast<std::uint32_t>(pixelBytes));
     put32(out, 2835);
     put32(out, 2835);
     put32(out, colours);
     put32(out, 0);
+    for (const std::uint32_t m : f.masks)
+        put32(out, m);
     for (std::uint32_t i = 0; i < colours; ++i)
         put32(out, palette[i % 4]);
     return out;
 }
 
-Bytes makeFile(const std::string& kind)
+Bytes rlePixels(const Format& f)
 {
+    const bool rle4 = f.compression == 2;
     Bytes pixels;
-    std::uint16_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colours = 0;
-    if (kind == "rle8" || kind == "rle4") {
-        const bool rle4 = kind == "rle4";
-        bits = rle4 ? 4 : 8;
-        compression = rle4 ? 2 : 1;
-        colours = 4;
-        for (std::int32_t y = 0; y < side; ++y) {
-            for (std::int32_t x = 0; x < side; x += 16) {
-                const std::uint8_t i = colourIndex(x, y);
-                pixels.push_back(16);
-                pixels.push_back(rle4 ? static_cast<std::uint8_t>(i << 4 | i) : i);
-            }
-            pixels.push_back(0);
-            pixels.push_back(0);
+    for (std::int32_t y = 0; y < f.height; ++y) {
+        for (std::int32_t x = 0; x < f.width; x += f.run) {
+            const std::uint8_t i = colourIndex(x, y, f.run);
+            pixels.push_back(static_cast<std::uint8_t>(std::min(f.run, f.width - x)));
+            pixels.push_back(rle4 ? static_cast<std::uint8_t>(i << 4 | ((i + 1) & 3)) : i);
         }
         pixels.push_back(0);
-        pixels.push_back(1);
-    } else {
-        bits = kind == "rgb24"  ? 24
-               : kind == "rgb32" ? 32
-               : kind == "pal8"  ? 8
-               : kind == "pal4"  ? 4
-                                 : 1;
-        colours = bits <= 8 ? (bits == 1 ? 2 : 4) : 0;
-        const std::size_t stride = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
-        pixels.assign(stride * side, 0);
-        for (std::int32_t y = 0; y < side; ++y) {
-            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
-            for (std::int32_t x = 0; x < side; ++x) {
-                const std::uint8_t i = colourIndex(x, y);
-                // True-colour pixels vary in every channel, as a painted maze's edges do.
-                const std::uint32_t c = palette[i] ^ static_cast<std::uint32_t>((x * 3 + y) & 0x3F);
-                switch (bits) {
-                case 24:
-                    std::memcpy(row + 3 * x, &c, 3);
-                    break;
-                case 32:
-                    std::memcpy(row + 4 * x, &c, 4);
-                    break;
-                case 8:
-                    row[x] = i;
-                    break;
-                case 4:
-                    row[x / 2] |= static_cast<std::uint8_t>(i << (x % 2 ? 0 : 4));
-                    break;
-                case 1:
-                    row[x / 8] |= static_cast<std::uint8_t>((i & 1) << (7 - x % 8));
-                    break;
-                }
+        pixels.push_back(0);
+    }
+    pixels.push_back(0);
+    pixels.push_back(1);
+    return pixels;
+}
+
+Bytes rowPixels(const Format& f)
+{
+    const std::size_t stride = (static_cast<std::size_t>(f.width) * f.bits + 31) / 32 * 4;
+    Bytes pixels(stride * static_cast<std::size_t>(f.height), 0);
+    for (std::int32_t y = 0; y < f.height; ++y) {
+        std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (std::int32_t x = 0; x < f.width; ++x) {
+            const std::uint8_t i = colourIndex(x, y);
+            // True-colour pixels vary in every channel, as a painted maze's edges do.
+            const std::uint32_t c = palette[i] ^ static_cast<std::uint32_t>((x * 3 + y) & 0x3F) * 0x010101;
+            const std::uint32_t c16 = f.masks.empty() ? (c >> 9 & 0x7C00) | (c >> 6 & 0x03E0) | (c >> 3 & 0x1F)
+                                                      : (c >> 8 & 0xF800) | (c >> 5 & 0x07E0) | (c >> 3 & 0x1F);
+            switch (f.bits) {
+            case 32:
+                std::memcpy(row + 4 * x, &c, 4);
+                break;
+            case 24:
+                std::memcpy(row + 3 * x, &c, 3);
+                break;
+            case 16:
+                std::memcpy(row + 2 * x, &c16, 2);
+                break;
+            case 8:
+                row[x] = i;
+                break;
+            case 4:
+                row[x / 2] |= static_cast<std::uint8_t>(i << (x % 2 ? 0 : 4));
+                break;
+            case 1:
+                row[x / 8] |= static_cast<std::uint8_t>((i & 1) << (7 - x % 8));
+                break;
             }
         }
     }
-    Bytes file = header(bits, compression, colours, pixels.size());
+    return pixels;
+}
+
+Bytes makeFile(const Format& f)
+{
+    const Bytes pixels = f.isRle() ? rlePixels(f) : rowPixels(f);
+    const std::uint32_t colours = f.bits <= 8 ? (f.bits == 1 ? 2 : 4) : 0;
+    Bytes file = header(f, colours, pixels.size());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
 }
 
-const Bytes& file(const std::string& kind)
+const Bytes& file(const Format& f)
 {
     static std::map<std::string, Bytes> files;
-    auto it = files.find(kind);
+    auto it = files.find(f.name);
     if (it == files.end())
-        it = files.emplace(kind, makeFile(kind)).first;
+        it = files.emplace(f.name, makeFile(f)).first;
     return it->second;
+}
+
+std::size_t pictureBytes(const Format& f)
+{
+    return static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
 }
 
 void setBytes(benchmark::State& state, std::size_t fileBytes)
@@ -156,9 +207,9 @@ void setBytes(benchmark::State& state, std::size_t fileBytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fileBytes));
 }
 
-void ours(benchmark::State& state, const std::string& kind)
+void ours(benchmark::State& state, const Format& f)
 {
-    const Bytes& bytes = file(kind);
+    const Bytes& bytes = file(f);
     for (auto _ : state) {
         Picture p = decodePicture(PictureFormat::Bitmap, bytes);
         benchmark::DoNotOptimize(p.bits());
@@ -167,9 +218,9 @@ void ours(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
-void qt(benchmark::State& state, const std::string& kind)
+void qt(benchmark::State& state, const Format& f)
 {
-    const Bytes& bytes = file(kind);
+    const Bytes& bytes = file(f);
     for (auto _ : state) {
         QImage image;
         if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) {
@@ -183,75 +234,102 @@ void qt(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
-void copy(benchmark::State& state, const std::string& kind)
+// The floor's loop: every byte of `in` read once and every word of `out`
+// written once, both front to back, 16 bytes a load and a store as the
+// decoders' widest loops go, a kilobyte of the picture at a time with its
+// share of the input before it, as a decoder interleaves them. The words
+// written depend on the bytes read, so neither half can be left out.
+void readOnceWriteOnce(const Bytes& in, std::uint32_t* out, std::size_t rows, std::size_t rowWords)
 {
-    const Bytes& bytes = file(kind);
-    const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
-    std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
-    std::memset(source.get(), 0x5A, outBytes);
-    for (auto _ : state) {
-        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[outBytes]);
-        std::memcpy(out.get(), source.get(), outBytes);
-        benchmark::DoNotOptimize(out.get());
-        benchmark::ClobberMemory();
+    constexpr std::size_t storesAtATime = 64;
+    const std::uint8_t* src = in.data();
+    __m128i folded = _mm_setzero_si128();
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint8_t* rowStart = src;
+        const std::uint8_t* rowEnd = in.data() + in.size() * (r + 1) / rows;
+        const std::size_t loads = static_cast<std::size_t>(rowEnd - rowStart) / 16;
+        const std::size_t stores = rowWords / 4;
+        std::uint32_t* dst = out + r * rowWords;
+        for (std::size_t s = 0; s < stores;) {
+            const std::size_t last = std::min(s + storesAtATime, stores);
+            for (const std::uint8_t* stop = rowStart + loads * last / stores * 16; src < stop; src += 16)
+                folded = _mm_or_si128(folded, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+            std::memset(dst + 4 * s, _mm_cvtsi128_si32(folded) & 0xFF, 16 * (last - s));
+            s = last;
+        }
+        for (; src < rowEnd; ++src)
+            folded = _mm_or_si128(folded, _mm_cvtsi32_si128(*src));
+        for (std::size_t x = 4 * stores; x < rowWords; ++x)
+            dst[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(folded));
     }
+}
+
+void floorPass(const Format& f, const Bytes& bytes)
+{
+    const sys::MemoryBlock out = sys::MemoryBlock::allocate(pictureBytes(f));
+    readOnceWriteOnce(bytes, static_cast<std::uint32_t*>(out.data()), static_cast<std::size_t>(f.height),
+                      static_cast<std::size_t>(f.width));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+// The picture's bytes written into fresh memory and nothing read: the
+// yardstick the floor is compared with.
+void writePass(const Format& f)
+{
+    const sys::MemoryBlock out = sys::MemoryBlock::allocate(pictureBytes(f));
+    std::memset(out.data(), 0x5A, out.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
+void floorAlone(benchmark::State& state, const Format& f)
+{
+    const Bytes& bytes = file(f);
+    for (auto _ : state)
+        floorPass(f, bytes);
     setBytes(state, bytes.size());
 }
 
-// The same copy into memory taken as Picture takes a large picture's (aligned
-// for huge pages, with the advice): the floor for our decoder in particular.
-void copyHuge(benchmark::State& state, const std::string& kind)
-{
-    const Bytes& bytes = file(kind);
-    const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
-    std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
-    std::memset(source.get(), 0x5A, outBytes);
-    for (auto _ : state) {
-        const sys::MemoryBlock out = sys::MemoryBlock::allocate(outBytes);
-        std::memcpy(out.data(), source.get(), outBytes);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, bytes.size());
-}
-
-// Our decoder and the floor's copy in turn; the time is our decoder's.
-void versusFloor(benchmark::State& state, const std::string& kind)
+// Our decoder, the floor and the plain write in turn; the time is our
+// decoder's. Each iteration starts with the next of the three, so that none
+// always follows the same one (what the one before freed shapes how fast
+// the next gets its pages).
+void versusFloor(benchmark::State& state, const Format& f)
 {
     using Clock = std::chrono::steady_clock;
-    const Bytes& bytes = file(kind);
-    const std::size_t outBytes = static_cast<std::size_t>(side) * side * 4;
-    std::unique_ptr<std::uint8_t[]> source(new std::uint8_t[outBytes]);
-    std::memset(source.get(), 0x5A, outBytes);
-    std::vector<double> decodeTimes;
-    std::vector<double> floorTimes;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        {
+    const Bytes& bytes = file(f);
+    const std::function<void()> passes[3] = {
+        [&bytes] {
             Picture p = decodePicture(PictureFormat::Bitmap, bytes);
             benchmark::DoNotOptimize(p.bits());
             benchmark::ClobberMemory();
+        },
+        [&f, &bytes] { floorPass(f, bytes); },
+        [&f] { writePass(f); },
+    };
+    std::vector<double> times[3];
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::size_t pass = (first + i) % 3;
+            const auto start = Clock::now();
+            passes[pass]();
+            times[pass].push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
-        const auto decoded = Clock::now();
-        {
-            const sys::MemoryBlock out = sys::MemoryBlock::allocate(outBytes);
-            std::memcpy(out.data(), source.get(), outBytes);
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-        }
-        const auto copied = Clock::now();
-        decodeTimes.push_back(std::chrono::duration<double>(decoded - start).count());
-        floorTimes.push_back(std::chrono::duration<double>(copied - decoded).count());
-        state.SetIterationTime(decodeTimes.back());
+        first = (first + 1) % 3;
+        state.SetIterationTime(times[0].back());
     }
     const auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    if (!decodeTimes.empty()) {
-        const double floorMedian = median(floorTimes);
+    if (!times[0].empty()) {
+        const double decodeMedian = median(times[0]);
+        const double floorMedian = median(times[1]);
         state.counters["floor_ms"] = floorMedian * 1e3;
-        state.counters["floor_ratio"] = median(decodeTimes) / floorMedian;
+        state.counters["floor_ratio"] = decodeMedian / floorMedian;
+        state.counters["write_ratio"] = decodeMedian / median(times[2]);
     }
     setBytes(state, bytes.size());
 }
@@ -269,10 +347,10 @@ struct TemporaryFile {
     ~TemporaryFile() { std::filesystem::remove(path); }
 };
 
-void oursFromFile(benchmark::State& state, const std::string& kind)
+void oursFromFile(benchmark::State& state, const Format& f)
 {
-    const Bytes& bytes = file(kind);
-    const TemporaryFile onDisk(kind, bytes);
+    const Bytes& bytes = file(f);
+    const TemporaryFile onDisk(f.name, bytes);
     for (auto _ : state) {
         Picture p = loadPictureFromFile(onDisk.path.string());
         benchmark::DoNotOptimize(p.bits());
@@ -281,29 +359,22 @@ void oursFromFile(benchmark::State& state, const std::string& kind)
     setBytes(state, bytes.size());
 }
 
-const char* const kinds[] = {"rgb24", "rgb32", "pal8", "pal4", "pal1", "rle8", "rle4"};
-
 int registerAll()
 {
-    for (const char* kind : kinds) {
-        const std::string k = kind;
-        benchmark::RegisterBenchmark(("decode/" + k + "/ours").c_str(), [k](benchmark::State& s) { ours(s, k); })
+    for (const Format& f : formats()) {
+        const std::string k = "decode/" + f.name + "/";
+        benchmark::RegisterBenchmark((k + "ours").c_str(), [&f](benchmark::State& s) { ours(s, f); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("decode/" + k + "/ours_from_file").c_str(),
-                                     [k](benchmark::State& s) { oursFromFile(s, k); })
+        benchmark::RegisterBenchmark((k + "ours_from_file").c_str(), [&f](benchmark::State& s) { oursFromFile(s, f); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("decode/" + k + "/qt").c_str(), [k](benchmark::State& s) { qt(s, k); })
+        benchmark::RegisterBenchmark((k + "qt").c_str(), [&f](benchmark::State& s) { qt(s, f); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("decode/" + k + "/memcpy").c_str(), [k](benchmark::State& s) { copy(s, k); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("decode/" + k + "/memcpy_hugepages").c_str(),
-                                     [k](benchmark::State& s) { copyHuge(s, k); })
+        benchmark::RegisterBenchmark((k + "floor").c_str(), [&f](benchmark::State& s) { floorAlone(s, f); })
             ->Unit(benchmark::kMillisecond);
     }
-    for (const char* kind : kinds) {
-        const std::string k = kind;
-        benchmark::RegisterBenchmark(("decode/" + k + "/vs_floor").c_str(),
-                                     [k](benchmark::State& s) { versusFloor(s, k); })
+    for (const Format& f : formats()) {
+        benchmark::RegisterBenchmark(("decode/" + f.name + "/vs_floor").c_str(),
+                                     [&f](benchmark::State& s) { versusFloor(s, f); })
             ->UseManualTime()
             ->MinTime(1.0)
             ->Unit(benchmark::kMillisecond);

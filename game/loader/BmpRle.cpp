@@ -2,6 +2,7 @@
 #include "PaletteRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bmp {
 
@@ -30,6 +31,7 @@ public:
         // Past the last row nothing more can be drawn, so the rest of the
         // stream, end-of-bitmap marker included, is not needed.
         while (y_ < rows_) {
+            encodedRunsAtHand();
             const auto code = in_.take(2);
             const std::uint8_t count = code[0];
             const std::uint8_t value = code[1];
@@ -105,6 +107,70 @@ private:
             alternate(dst, n, palette_[value], palette_[value]);
         filled_ += n;
         x_ += count;
+    }
+
+    // An encoded run's first two pixels, the first in the low half.
+    std::uint64_t colours(std::uint8_t value) const
+    {
+        return rle4_ ? pairs_.pair(value) : palette_[value] * std::uint64_t{0x100000001};
+    }
+
+    // The encoded runs that follow in the bytes at hand, for as long as each
+    // lies well inside its row: a store of four pixels at a time may then
+    // run past the run's end, since whatever comes next in the row (a run,
+    // or colour 0 for skipped pixels) writes those pixels again. The rest,
+    // and the escapes, go the general way.
+    void encodedRunsAtHand()
+    {
+        const auto bytes = in_.buffered();
+        const std::uint8_t* const begin = bytes.data();
+        const std::uint8_t* const end = begin + (bytes.size() & ~std::size_t{1});
+        const std::uint8_t* code = begin;
+        std::uint64_t x = x_;
+        if (code == end || code[0] == 0 || x + 4 > width_)
+            return;
+        fillSkippedUpTo(y_ * width_ + x);
+        std::uint32_t* const row = rowStart(y_);
+        for (; code != end && code[0] != 0; code += 2) {
+            // Eight runs of one pixel, or of two, as a noisy picture has them.
+            if (end - code >= 16 && x + 16 <= width_) {
+                std::uint64_t first;
+                std::uint64_t second;
+                std::memcpy(&first, code, 8);
+                std::memcpy(&second, code + 8, 8);
+                constexpr std::uint64_t ones = 0x0001'0001'0001'0001u;
+                const std::uint64_t lowBytes = 0x00FF'00FF'00FF'00FFu;
+                if ((first & lowBytes) == ones && (second & lowBytes) == ones) {
+                    for (int k = 0; k < 8; ++k)
+                        row[x + k] = static_cast<std::uint32_t>(colours(code[2 * k + 1]));
+                    x += 8;
+                    code += 14;
+                    continue;
+                }
+                if ((first & lowBytes) == 2 * ones && (second & lowBytes) == 2 * ones) {
+                    for (int k = 0; k < 8; ++k) {
+                        const std::uint64_t pair = colours(code[2 * k + 1]);
+                        std::memcpy(row + x + 2 * k, &pair, 8);
+                    }
+                    x += 16;
+                    code += 14;
+                    continue;
+                }
+            }
+            const std::uint8_t count = code[0];
+            if (x + ((count + 3u) & ~3u) > width_)
+                break;
+            const std::uint64_t pair = colours(code[1]);
+            const std::uint64_t quad[2] = {pair, pair};
+            std::uint32_t* const dst = row + x;
+            std::memcpy(dst, quad, 16);
+            for (unsigned i = 4; i < count; i += 4)
+                std::memcpy(dst + i, quad, 16);
+            x += count;
+        }
+        in_.skip(static_cast<std::size_t>(code - begin));
+        x_ = x;
+        filled_ = y_ * width_ + x;
     }
 
     void absoluteRun(std::uint8_t count)

@@ -37,13 +37,74 @@ constexpr std::uint32_t widenTo8Bits(std::uint32_t v, std::uint32_t max)
 static_assert(widenTo8Bits(31, 31) == 255 && widenTo8Bits(0, 31) == 0 && widenTo8Bits(63, 63) == 255
               && widenTo8Bits(128, 255) == 128);
 
+// The 16-bit fast path's arithmetic gives exactly that rule's values.
+constexpr bool widensAsTheRule()
+{
+    for (std::uint32_t v = 0; v < 64; ++v)
+        if ((v < 32 && widen5(v) != widenTo8Bits(v, 31)) || widen6(v) != widenTo8Bits(v, 63))
+            return false;
+    return true;
+}
+static_assert(widensAsTheRule());
+
+// How a picture's rows are decoded, chosen once from its depth and masks.
+enum class RowPath {
+    packed1,
+    packed2,
+    packed4,
+    palette8,
+    bgr24,
+    bgr32,       // B, G, R, X: the default 32-bit layout
+    channelBytes, // 32-bit bitfields of whole bytes in another order
+    fields555,
+    fields565,
+    fields,      // any other bitfields, channel by channel
+};
+
+constexpr Masks masks555 = {0x7C00, 0x03E0, 0x001F};
+constexpr Masks masks565 = {0xF800, 0x07E0, 0x001F};
+
+// Whether each 32-bit mask is one whole byte, and which.
+bool wholeBytes(const Masks& masks, ChannelBytes& bytes)
+{
+    int* const at[3] = {&bytes.red, &bytes.green, &bytes.blue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int shift = std::countr_zero(masks[i]);
+        if (shift % 8 != 0 || masks[i] >> shift != 0xFF)
+            return false;
+        *at[i] = shift / 8;
+    }
+    return true;
+}
+
+RowPath pathFor(const BmpInfo& info, ChannelBytes& bytes)
+{
+    switch (info.bitCount) {
+    case 1:
+        return RowPath::packed1;
+    case 2:
+        return RowPath::packed2;
+    case 4:
+        return RowPath::packed4;
+    case 8:
+        return RowPath::palette8;
+    case 24:
+        return RowPath::bgr24;
+    case 16:
+        return info.masks == masks555 ? RowPath::fields555 : info.masks == masks565 ? RowPath::fields565 : RowPath::fields;
+    default:
+        if (!info.hasBitfields())
+            return RowPath::bgr32;
+        return wholeBytes(info.masks, bytes) ? RowPath::channelBytes : RowPath::fields;
+    }
+}
+
 // Decodes one row of uncompressed pixels.
 class RowDecoder {
 public:
     RowDecoder(const BmpInfo& info, const Palette& palette)
         : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette),
-          // 32-bit pixels in the plain byte layout take the fast path.
-          plain32_(info.bitCount == 32 && !info.hasBitfields())
+          path_(pathFor(info, bytes_))
     {
         switch (bitCount_) {
         case 1:
@@ -69,20 +130,20 @@ public:
 
     void decode(const std::uint8_t* src, std::uint32_t* dst) const
     {
-        switch (bitCount_) {
-        case 1:
+        switch (path_) {
+        case RowPath::packed1:
             packedIndices<1>(src, dst);
             break;
-        case 2:
+        case RowPath::packed2:
             packedIndices<2>(src, dst);
             break;
-        case 4:
+        case RowPath::packed4:
             packedIndices<4>(src, dst);
             break;
-        case 8:
+        case RowPath::palette8:
             paletteRow8(src, dst, width_, palette_);
             break;
-        case 24: {
+        case RowPath::bgr24: {
             // Reading B, G, R and the next pixel's first byte as one word,
             // a byte swap puts B, G, R where a colour has them. The last
             // pixel is read alone: its fourth byte may lie past the file.
@@ -95,26 +156,23 @@ public:
             dst[x] = fromBgr(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
             break;
         }
-        case 16:
-            for (std::size_t x = 0; x < width_; ++x, src += 2)
-                dst[x] = fromFields(std::uint32_t{src[0]} | std::uint32_t{src[1]} << 8);
+        case RowPath::bgr32:
+            channelBytesRow(src, dst, shuffle_.bgrRow<4>(src, dst, width_), ChannelBytes{});
             break;
-        case 32:
-            if (plain32_) {
-                // B, G, R, X to R, G, B, 0xFF: swap the outer bytes of each word.
-                std::size_t x = shuffle_.bgrRow<4>(src, dst, width_);
-                for (; x < width_; ++x) {
-                    std::uint32_t v;
-                    std::memcpy(&v, src + 4 * x, 4);
-                    dst[x] = opaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
-                }
-            } else {
-                for (std::size_t x = 0; x < width_; ++x, src += 4) {
-                    std::uint32_t v;
-                    std::memcpy(&v, src, 4);
-                    dst[x] = fromFields(v);
-                }
-            }
+        case RowPath::channelBytes:
+            channelBytesRow(src, dst, shuffle_.channelBytesRow(src, dst, width_, bytes_), bytes_);
+            break;
+        case RowPath::fields555:
+            fieldsRow<2>(src, dst, shuffle_.fields16Row<5>(src, dst, width_));
+            break;
+        case RowPath::fields565:
+            fieldsRow<2>(src, dst, shuffle_.fields16Row<6>(src, dst, width_));
+            break;
+        case RowPath::fields:
+            if (bitCount_ == 16)
+                fieldsRow<2>(src, dst, 0);
+            else
+                fieldsRow<4>(src, dst, 0);
             break;
         }
     }
@@ -123,7 +181,8 @@ private:
     std::size_t width_;
     int bitCount_;
     const Palette& palette_;
-    bool plain32_;
+    ChannelBytes bytes_;
+    RowPath path_;
     RowShuffle shuffle_;
     std::variant<std::monostate, PackedTable<1>, PackedTable<2>, PackedTable<4>> packed_;
     std::array<Channel, 3> channels_{};
@@ -141,6 +200,27 @@ private:
         table.row(src, dst, whole);
         if (const std::size_t rest = width_ % perByte)
             table.part(src[whole], dst + whole * perByte, rest);
+    }
+
+    // The rest of a row of 32-bit pixels whose channels are whole bytes,
+    // from pixel x on.
+    void channelBytesRow(const std::uint8_t* src, std::uint32_t* dst, std::size_t x, ChannelBytes c) const
+    {
+        for (; x < width_; ++x) {
+            const std::uint8_t* p = src + 4 * x;
+            dst[x] = fromBgr(p[c.blue], p[c.green], p[c.red]);
+        }
+    }
+
+    // The rest of a row of bitfield pixels of 2 or 4 bytes, from pixel x on.
+    template <std::size_t bytesPerPixel>
+    void fieldsRow(const std::uint8_t* src, std::uint32_t* dst, std::size_t x) const
+    {
+        for (; x < width_; ++x) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, src + bytesPerPixel * x, bytesPerPixel);
+            dst[x] = fromFields(v);
+        }
     }
 
     // Channel i (red, green, blue) of a bitfield pixel, widened to 8 bits.

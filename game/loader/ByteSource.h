@@ -104,6 +104,11 @@ public:
 
     std::uint8_t u8() { return take(1)[0]; }
 
+    // The bytes already at hand, for a loop that reads them in place and
+    // then consumes what it used with skip(); more come only from take().
+    std::span<const std::uint8_t> buffered() const { return view_.subspan(pos_); }
+    void skip(std::size_t n) { pos_ += n; }
+
 private:
     ByteSource& source_;
     std::uint64_t next_; // the file offset just past view_

@@ -35,6 +35,16 @@ public:
             std::memcpy(dst, &colours_[std::size_t{src[b]} * perByte], sizeof(std::uint32_t) * perByte);
     }
 
+    // The pixels of one byte, for 4-bit indices as one word: the first in
+    // its low half.
+    std::uint64_t pair(std::uint8_t byte) const
+        requires(perByte == 2)
+    {
+        std::uint64_t both;
+        std::memcpy(&both, &colours_[std::size_t{byte} * 2], 8);
+        return both;
+    }
+
     // The first `count` pixels of one byte, for a row's last byte.
     void part(std::uint8_t byte, std::uint32_t* dst, std::size_t count) const
     {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -373,6 +376,77 @@ TEST(BmpDepth, WideTrueColourRowsToTheLastByte)
     }
 }
 
+// A channel of `bits` bits widened to 8 by the format's rule: the largest
+// value becomes 255, the rest in proportion, rounded to the nearest.
+std::uint32_t widened(std::uint32_t v, int bits)
+{
+    const std::uint32_t max = (1u << bits) - 1;
+    return (v * 255 + max / 2) / max;
+}
+
+struct FieldsCase {
+    const char* name;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::vector<std::uint32_t> masks; // red, green, blue
+};
+
+void PrintTo(const FieldsCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpFields : public ::testing::TestWithParam<FieldsCase> {};
+
+// Every 16-bit value once (256 x 256 pixels), or every value of each 32-bit
+// channel, at widths that leave each multi-pixel step a different rest,
+// against the masks' meaning worked out pixel by pixel.
+TEST_P(BmpFields, EveryValueAsTheMasksSay)
+{
+    const FieldsCase& c = GetParam();
+    for (const std::int32_t width : {1, 3, 7, 8, 9, 17, 256}) {
+        const std::int32_t height = 65536 / width / 4 + 1;
+        const std::size_t bytesPerPixel = c.bitCount / 8u;
+        const std::size_t stride = (static_cast<std::size_t>(width) * bytesPerPixel + 3) / 4 * 4;
+        BmpBuilder b;
+        b.width = width;
+        b.height = -height;
+        b.bitCount = c.bitCount;
+        b.compression = c.compression;
+        b.masks = c.masks;
+        b.pixels.assign(stride * static_cast<std::size_t>(height), 0);
+        std::vector<TColor> expected;
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                const auto i = static_cast<std::uint32_t>(y * width + x);
+                const std::uint32_t v = c.bitCount == 16 ? i & 0xFFFF : i * 0x01010101u ^ i << 16 ^ i >> 3;
+                std::memcpy(b.pixels.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bytesPerPixel, &v, bytesPerPixel);
+                std::uint32_t channel[3];
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::uint32_t m = c.masks[k];
+                    const int shift = std::countr_zero(m);
+                    channel[k] = widened((v & m) >> shift, std::popcount(m));
+                }
+                expected.push_back(rgb(static_cast<std::uint8_t>(channel[0]), static_cast<std::uint8_t>(channel[1]),
+                                       static_cast<std::uint8_t>(channel[2])));
+            }
+        }
+        EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << width << " wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, BmpFields, ::testing::Values(
+    FieldsCase{"Default555", 16, 0, {0x7C00, 0x03E0, 0x001F}},
+    FieldsCase{"Bitfields555", 16, 3, {0x7C00, 0x03E0, 0x001F}},
+    FieldsCase{"Bitfields565", 16, 3, {0xF800, 0x07E0, 0x001F}},
+    FieldsCase{"AlphaBitfields565", 16, 6, {0xF800, 0x07E0, 0x001F, 0x0000}},
+    // Beside the common ones, a 16-bit layout only the general path reads.
+    FieldsCase{"Bitfields655", 16, 3, {0xFC00, 0x03E0, 0x001F}},
+    FieldsCase{"Default8888", 32, 0, {0xFF0000, 0x00FF00, 0x0000FF}},
+    FieldsCase{"BitfieldsRgbx", 32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}},
+    FieldsCase{"BitfieldsXbgr", 32, 3, {0xFF000000, 0x00FF0000, 0x0000FF00}},
+    FieldsCase{"BitfieldsGxrb", 32, 3, {0x0000FF00, 0xFF000000, 0x000000FF}},
+    // Whole bytes but for one bit: the general path.
+    FieldsCase{"Bitfields988", 32, 3, {0x1FF00000, 0x0000FF00, 0x000000FF}}
+), [](const auto& info) { return std::string(info.param.name); });
+
 // --- Rows, palettes and the pixel offset. ---
 
 TEST(BmpRows, TopDownAndBottomUpGiveTheSamePicture)
@@ -495,8 +569,70 @@ INSTANTIATE_TEST_SUITE_P(Streams, BmpRle, ::testing::Values(
                 clBlue, clRed, clLime, grey, grey,
                 clRed, clLime, clRed, clLime, clRed,
             }},
-    RleCase{"Rle4RunPastTheRowIsCut", {9, 0x31, 0, 1}, {3, 1}, 4, {clBlue, clRed, clBlue}}
+    RleCase{"Rle4RunPastTheRowIsCut", {9, 0x31, 0, 1}, {3, 1}, 4, {clBlue, clRed, clBlue}},
+    // Short runs well inside the row are stored four pixels at a time: what
+    // such a store wrote past a run must give way to a delta's, an end of
+    // line's and the end of bitmap's colour 0.
+    RleCase{"Rle8ShortRunsBeforeADeltaAnEndOfLineAndTheEnd",
+            {1, 1, 0, 2, 2, 0, 1, 3, 0, 0, 2, 2, 0, 1}, {8, 2}, 8,
+            {
+                clLime, clLime, grey, grey, grey, grey, grey, grey,
+                clRed, grey, grey, clBlue, grey, grey, grey, grey,
+            }},
+    // One-pixel runs to the row's very end, the last ones too near it for a
+    // four-pixel store; one more is past the row and dropped.
+    RleCase{"Rle8OnePixelRunsToTheRowsEnd",
+            {1, 1, 1, 2, 1, 3, 1, 1, 1, 2, 1, 3, 0, 0, 1, 3, 1, 2, 1, 3, 1, 1, 1, 2, 0, 1}, {5, 2}, 8,
+            {
+                clBlue, clLime, clBlue, clRed, clLime,
+                clRed, clLime, clBlue, clRed, clLime,
+            }},
+    // Each run starts its alternation anew, the odd ones too.
+    RleCase{"Rle4OddRunsRestartTheirAlternation",
+            {1, 0x12, 3, 0x31, 4, 0x21, 0, 0, 0, 1}, {8, 1}, 4,
+            {clRed, clBlue, clRed, clBlue, clLime, clRed, clLime, clRed}}
 ), [](const ::testing::TestParamInfo<RleCase>& info) { return info.param.name; });
+
+// Every colour of a pseudo-random sequence; the same sequence twice gives the
+// same picture.
+std::uint8_t scrambled(std::size_t i, unsigned modulo)
+{
+    return static_cast<std::uint8_t>((i * 2654435761u >> 13) % modulo);
+}
+
+TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
+{
+    // 300 x 240 pixels in runs of 1 to 5 pixels, and rows of one-pixel and
+    // of two-pixel runs only: some 60,000 runs, a stream longer than one
+    // piece the reader takes at a time, with runs ending at every distance
+    // from the row's end.
+    for (const std::uint16_t bits : {8, 4}) {
+        const std::int32_t width = 300;
+        const std::int32_t height = 240;
+        Bytes stream;
+        std::vector<TColor> expected(static_cast<std::size_t>(width * height));
+        std::size_t i = 0;
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++i) {
+                const std::int32_t length = y % 3 == 0 ? 1 + scrambled(i, 5) : y % 3;
+                const auto count = static_cast<std::uint8_t>(std::min(length, width - x));
+                const std::uint8_t first = scrambled(i + 7, 4);
+                const std::uint8_t second = bits == 4 ? scrambled(i + 11, 4) : first;
+                stream.push_back(count);
+                stream.push_back(bits == 4 ? static_cast<std::uint8_t>(first << 4 | second) : first);
+                for (std::uint8_t k = 0; k < count; ++k, ++x) {
+                    const std::uint32_t c = rlePalette[k % 2 ? second : first]; // 0x00RRGGBB
+                    expected[static_cast<std::size_t>((height - 1 - y) * width + x)] =
+                        rgb(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+                }
+            }
+            stream.insert(stream.end(), {0, 0});
+        }
+        stream.insert(stream.end(), {0, 1});
+        const BmpBuilder b = bits == 8 ? rle8(stream, width, height) : rle4(stream, width, height);
+        EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << "RLE" << bits;
+    }
+}
 
 TEST(BmpRle, LargePictureFromATinyStreamIsAllColourZero)
 {
