@@ -231,6 +231,37 @@ const MazeCase mazeCases[] = {
       "BS..#.FB",
       "BBBBBBBB"},
      {true, 5, 1, {}}},
+    // Exactly half the pixels start, the key pixel's own painted over: the
+    // start was drawn, not taken from the background.
+    {"HalfThePixelsStart",
+     {"#SF.....",
+      "SSSSSS..",
+      "SSSSSS.F"},
+     {true, 2, 3, {Warning::OutsideBypass}}},
+    // Mostly wall and no finish, but lower than the background's smallest
+    // size: a small drawing, not an unset key.
+    {"LowPictureMostlyWall",
+     {"#SF#####################################",
+      "#S.....#################################",
+      "#......#################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################",
+      "########################################"},
+     {false, std::nullopt, std::nullopt, {Warning::NoFinish, Warning::Unreachable}}},
     // The finish key pixel lies outside a picture two pixels wide.
     {"TwoPixelsWide",
      {"#S",
@@ -558,6 +589,7 @@ TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
         {clBlack, clLime, clRed, false},
         {rgb(0xFF, 0, 0xFF), clAqua, rgb(0xFF, 0x80, 0), false}, // the first three choices taken
         {rgb(0xF0, 0x10, 0xF0), rgb(0x10, 0xF0, 0xF0), rgb(0xF0, 0x80, 0x10), false}, // and colours close to them
+        {rgb(0xCF, 0, 0xFF), clLime, clRed, false}, // a wall exactly as near to magenta as is near
     };
     for (const auto& keys : keySets) {
         const TColor c = check::routeColor(keys);
