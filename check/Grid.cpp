@@ -4,17 +4,16 @@ namespace check {
 
 void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
 {
-    // Pictures hold few colours, mostly in long runs, so the classes of the
-    // last two colours seen are kept rather than worked out again: two, as
-    // a maze's floor and wall alternate at every edge (and in noise at
-    // nearly every pixel).
+    // A pixel is told from the key colours by three comparisons, which need
+    // no branch: in noise of the key colours, a cache of the last colours
+    // seen missed at every other pixel. Only the colours of the floor are
+    // measured against the keys, and the last two of them are kept, as a
+    // picture's floor is one colour or a few in long runs.
     struct Seen {
-        std::uint32_t word;
-        std::uint8_t cell;
+        TColor color;
         std::uint8_t near;
     };
-    std::array<Seen, 2> seen{};
-    std::array<bool, 2> filled{};
+    std::array<Seen, 2> seen{{{clInvalid, 0}, {clInvalid, 0}}};
     std::size_t older = 0;
     // Whether the near-start and near-finish pixels are all of one colour.
     TColor firstNearStart = clInvalid;
@@ -24,48 +23,47 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
     const auto near = [](TColor c, TColor key) {
         return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
     };
+    const auto nearOf = [&](TColor c) {
+        if (seen[0].color == c)
+            return seen[0].near;
+        if (seen[1].color == c)
+            return seen[1].near;
+        Seen& slot = seen[older];
+        older ^= 1;
+        slot.color = c;
+        slot.near = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0) | (near(c, keys.start) ? nearStartBit : 0)
+                                 | (near(c, keys.finish) ? nearFinishBit : 0));
+        return slot.near;
+    };
     std::array<std::int64_t, 8> cellCount{};
     const std::uint32_t* bits = picture.bits();
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint32_t* row = bits + std::size_t(y) * std::size_t(width_);
         std::uint8_t* out = cells_.data() + index(0, y);
         for (std::int32_t x = 0; x < width_; ++x) {
-            const std::uint32_t word = row[x];
-            std::size_t at = filled[1] && seen[1].word == word ? 1 : 0;
-            if (!filled[at] || seen[at].word != word) {
-                at = older;
-                older ^= 1;
-                const TColor c = Picture::fromStored(word);
-                Seen& slot = seen[at];
-                slot.word = word;
-                slot.cell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
-                                         | (c == keys.finish ? finishBit : 0));
-                slot.near = 0;
-                if (slot.cell == 0)
-                    slot.near = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0)
-                                             | (near(c, keys.start) ? nearStartBit : 0)
-                                             | (near(c, keys.finish) ? nearFinishBit : 0));
-                filled[at] = true;
+            const TColor color = Picture::fromStored(row[x]);
+            const auto cell = std::uint8_t((color == keys.wall ? wallBit : 0) | (color == keys.start ? startBit : 0)
+                                           | (color == keys.finish ? finishBit : 0));
+            out[x] = cell;
+            ++cellCount[cell];
+            if (cell != 0)
+                continue;
+            const std::uint8_t nearBits = nearOf(color);
+            if (nearBits == 0)
+                continue;
+            if (nearBits & nearWallBit)
+                facts.nearWall.add({x, y});
+            if (nearBits & nearStartBit) {
+                if (facts.nearStart.empty())
+                    firstNearStart = color;
+                mixedNearStart |= color != firstNearStart;
+                facts.nearStart.add({x, y});
             }
-            const Seen& hit = seen[at];
-            out[x] = hit.cell;
-            ++cellCount[hit.cell];
-            if (hit.near != 0) {
-                const TColor color = Picture::fromStored(word);
-                if (hit.near & nearWallBit)
-                    facts.nearWall.add({x, y});
-                if (hit.near & nearStartBit) {
-                    if (facts.nearStart.empty())
-                        firstNearStart = color;
-                    mixedNearStart |= color != firstNearStart;
-                    facts.nearStart.add({x, y});
-                }
-                if (hit.near & nearFinishBit) {
-                    if (facts.nearFinish.empty())
-                        firstNearFinish = color;
-                    mixedNearFinish |= color != firstNearFinish;
-                    facts.nearFinish.add({x, y});
-                }
+            if (nearBits & nearFinishBit) {
+                if (facts.nearFinish.empty())
+                    firstNearFinish = color;
+                mixedNearFinish |= color != firstNearFinish;
+                facts.nearFinish.add({x, y});
             }
         }
     }

@@ -167,6 +167,7 @@ public:
                 first_.pop_back();
         }
     }
+    bool full() const { return first_.size() == Places::kept; }
     Places places(const Grid& g) const
     {
         Places p;

@@ -664,17 +664,17 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     EXPECT_GT(onlyThroughCorners, 0);
 }
 
-// The corner and border searches read the picture 64 pixels a word: rows as
-// wide as a word and either side of it, where runs and squeezes cross from
-// one word to the next, against the slow way; and rows of one and two
-// pixels, all border. Starts are scarce in some, so that squeezes are met
+// The corner and border searches read the picture 64 pixels a word, and
+// the search for starts touching the finish 8: rows as wide as a word and
+// either side of it, where runs and squeezes cross from one word to the
+// next, against the slow way; and rows of one and two pixels, all border. Starts are scarce in some, so that squeezes are met
 // that the pointer cannot reach.
 TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
 {
     Random next(777);
     std::int64_t corners = 0;
     int bypasses = 0;
-    for (const std::int32_t w : {1, 2, 63, 64, 65, 127, 128, 129, 200}) {
+    for (const std::int32_t w : {1, 2, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200}) {
         for (int round = 0; round < 8; ++round) {
             const std::int32_t h = 2 + std::int32_t(next(w <= 2 ? 40 : 10));
             Picture maze = Picture::bitmap(w, h, clWhite);
@@ -694,7 +694,11 @@ TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
             Plain plain;
             plainCorners(maze, keys, plain);
             plainOutside(maze, keys, plain);
+            plainTouching(maze, keys, plain);
             SCOPED_TRACE("width " + std::to_string(w) + ", round " + std::to_string(round));
+            EXPECT_EQ(f.startTouchingFinish.count, std::int64_t(plain.startTouchingFinish.size()));
+            plain.startTouchingFinish.resize(std::min(plain.startTouchingFinish.size(), check::Places::kept));
+            EXPECT_EQ(f.startTouchingFinish.first, plain.startTouchingFinish);
             EXPECT_EQ(f.reachableWithoutCorners, f.reachable && plain.reachableWithoutCorners);
             EXPECT_EQ(f.cornerLeaks.count, plain.cornerLeaks);
             EXPECT_EQ(f.outsideBypass, plain.outsideBypass);
