@@ -182,6 +182,10 @@ private:
     std::int64_t count_ = 0;
 };
 
+// The pixels of smoothed wall edges (MazeFacts::smoothedEdges). Marks them
+// in the grid for a moment, so call it before any search.
+Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys);
+
 // Chessboard distance from every pixel to the nearest wall pixel, in the
 // framed layout of the grid; noWall where the picture has no wall at all.
 LargeArray<std::uint16_t> wallDistance(const Picture& picture, TColor wall);

@@ -394,6 +394,44 @@ TEST(MazeAnalysis, WarningsNameTheirPlaces)
 // White walls on a white background: the top row was left as it was, so
 // the key pixels read white, white, white, and the lime start and red finish
 // drawn on the black lines are walled in by "wall".
+// A wall drawn with smoothing at a half-pixel offset: a core of the key
+// colour with two columns of a grey far from it on either side. The greys
+// are floor to the game, so the route runs through them; the checker names
+// them, and no other colour beside the wall.
+TEST(MazeAnalysis, FindsSmoothedEdgesOfAnyShade)
+{
+    const TColor core = rgb(0x14, 0x14, 0x14);
+    const TColor grey = rgb(0x6E, 0x6E, 0x6E);
+    Picture maze = Picture::bitmap(12, 7, clWhite);
+    for (std::int32_t y = 1; y < 5; ++y)
+        for (std::int32_t x = 3; x < 9; ++x)
+            maze.setPixel(x, y, x == 5 || x == 6 ? core : grey);
+    maze.setPixel(0, 0, core);
+    maze.setPixel(1, 0, clLime);
+    maze.setPixel(2, 0, clRed);
+    maze.setPixel(1, 3, clLime);
+    maze.setPixel(10, 3, clRed);
+    // A navy and a yellow pixel beside the wall lie between black and white
+    // channel by channel, but are no shade of grey: not a smoothed edge.
+    maze.setPixel(5, 5, rgb(0, 0, 0x80));
+    maze.setPixel(6, 5, clYellow);
+    const KeyColors keys = check::takeKeyColors(maze);
+    const check::MazeFacts f = check::checkMaze(maze, keys);
+    EXPECT_TRUE(f.reachable);
+    EXPECT_TRUE(f.nearWall.empty());
+    EXPECT_EQ(check::warningsFor(f), (std::vector<Warning>{Warning::OutsideBypass, Warning::SmoothedEdge}));
+    EXPECT_EQ(f.smoothedEdges.count, 4 * 4);
+    EXPECT_EQ(check::warningText(Warning::SmoothedEdge, f),
+              "16 pixels between the wall colour #141414 and the floor beside it, at (3, 1), (4, 1), (7, 1) and 13 "
+              "more: a smoothed edge, which the game treats as floor; draw the walls with smoothing and "
+              "anti-aliasing off");
+    const auto json = check::reportJson("edge.bmp", f);
+    EXPECT_EQ(json["smoothedEdgePixels"], 16);
+    EXPECT_EQ(json["warnings"][1]["code"], "smoothed-edge");
+    EXPECT_EQ(json["warnings"][1]["places"][0], (nlohmann::ordered_json{{"x", 3}, {"y", 1}}));
+    EXPECT_EQ(json["warnings"][1]["placeCount"], 16);
+}
+
 TEST(MazeAnalysis, SaysPlainlyWhenTheKeyPixelsLookUnset)
 {
     Picture maze = Picture::bitmap(40, 40, clWhite);
