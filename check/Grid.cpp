@@ -52,6 +52,9 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
             ++cellCount[cell];
             if (cell != 0)
                 continue;
+            if (firstFloor_ == clInvalid)
+                firstFloor_ = color;
+            floorShades_ |= color != firstFloor_;
             const std::uint8_t nearBits = nearOf(color);
             if (nearBits == 0)
                 continue;
@@ -138,6 +141,8 @@ double blendShare(TColor c, TColor a, TColor b)
 
 Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
 {
+    if (!g.hasFloorShades())
+        return {};
     const std::int32_t width = g.width();
     const std::int32_t height = g.height();
     const std::uint32_t* bits = picture.bits();

@@ -79,6 +79,9 @@ public:
     // it or to it can find anything.
     bool hasFreeStart() const { return freeStarts_ != 0; }
     bool hasFreeFinish() const { return freeFinishes_ != 0; }
+    // The pixels that are no key colour are not all of one colour: only
+    // then can a shade lie between the wall and the floor.
+    bool hasFloorShades() const { return floorShades_; }
 
     // Diagonal step k from i passes between two wall pixels that touch only
     // at their corners: the game's sweep of it reads neither.
@@ -151,6 +154,8 @@ private:
     std::array<std::ptrdiff_t, 8> offsets_{};
     std::int64_t freeStarts_ = 0;
     std::int64_t freeFinishes_ = 0;
+    TColor firstFloor_ = clInvalid;
+    bool floorShades_ = false;
 };
 
 // The first few of a set of cells in reading order, which is the order of
