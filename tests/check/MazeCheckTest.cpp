@@ -86,6 +86,16 @@ TEST_P(MazeAnalysis, FindsRouteGapAndWarnings)
     EXPECT_EQ((Outcome{f.reachable, f.routeLength, f.narrowestGap, check::warningsFor(f)}), GetParam().expected);
 }
 
+// 40 x 20, all wall but a pocket of floor round a start.
+std::vector<std::string> lowPictureMostlyWall()
+{
+    std::vector<std::string> rows(20, std::string(40, '#'));
+    rows[0].replace(1, 2, "SF");
+    rows[1].replace(1, 6, "S.....");
+    rows[2].replace(1, 6, "......");
+    return rows;
+}
+
 const MazeCase mazeCases[] = {
     {"StraightCorridor",
      {"#SF######",
@@ -240,27 +250,7 @@ const MazeCase mazeCases[] = {
      {true, 2, 3, {Warning::OutsideBypass}}},
     // Mostly wall and no finish, but lower than the background's smallest
     // size: a small drawing, not an unset key.
-    {"LowPictureMostlyWall",
-     {"#SF#####################################",
-      "#S.....#################################",
-      "#......#################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################",
-      "########################################"},
+    {"LowPictureMostlyWall", lowPictureMostlyWall(),
      {false, std::nullopt, std::nullopt, {Warning::NoFinish, Warning::Unreachable}}},
     // The finish key pixel lies outside a picture two pixels wide.
     {"TwoPixelsWide",
