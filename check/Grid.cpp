@@ -1,20 +1,23 @@
 #include "Grid.h"
 
+#include <bit>
+#include <cstdlib>
+#include <utility>
+
 namespace check {
 
 void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& facts)
 {
-    // Pictures hold few colours, mostly in long runs, so the classes of the
-    // last two colours seen are kept rather than worked out again: two, as
-    // a maze's floor and wall alternate at every edge (and in noise at
-    // nearly every pixel).
+    // A pixel is told from the key colours by three comparisons, which need
+    // no branch: in noise of the key colours, a cache of the last colours
+    // seen missed at every other pixel. Only the colours of the floor are
+    // measured against the keys, and the last two of them are kept, as a
+    // picture's floor is one colour or a few in long runs.
     struct Seen {
-        std::uint32_t word;
-        std::uint8_t cell;
+        TColor color;
         std::uint8_t near;
     };
-    std::array<Seen, 2> seen{};
-    std::array<bool, 2> filled{};
+    std::array<Seen, 2> seen{{{clInvalid, 0}, {clInvalid, 0}}};
     std::size_t older = 0;
     // Whether the near-start and near-finish pixels are all of one colour.
     TColor firstNearStart = clInvalid;
@@ -24,48 +27,50 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
     const auto near = [](TColor c, TColor key) {
         return key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance;
     };
+    const auto nearOf = [&](TColor c) {
+        if (seen[0].color == c)
+            return seen[0].near;
+        if (seen[1].color == c)
+            return seen[1].near;
+        Seen& slot = seen[older];
+        older ^= 1;
+        slot.color = c;
+        slot.near = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0) | (near(c, keys.start) ? nearStartBit : 0)
+                                 | (near(c, keys.finish) ? nearFinishBit : 0));
+        return slot.near;
+    };
     std::array<std::int64_t, 8> cellCount{};
     const std::uint32_t* bits = picture.bits();
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint32_t* row = bits + std::size_t(y) * std::size_t(width_);
         std::uint8_t* out = cells_.data() + index(0, y);
         for (std::int32_t x = 0; x < width_; ++x) {
-            const std::uint32_t word = row[x];
-            std::size_t at = filled[1] && seen[1].word == word ? 1 : 0;
-            if (!filled[at] || seen[at].word != word) {
-                at = older;
-                older ^= 1;
-                const TColor c = Picture::fromStored(word);
-                Seen& slot = seen[at];
-                slot.word = word;
-                slot.cell = std::uint8_t((c == keys.wall ? wallBit : 0) | (c == keys.start ? startBit : 0)
-                                         | (c == keys.finish ? finishBit : 0));
-                slot.near = 0;
-                if (slot.cell == 0)
-                    slot.near = std::uint8_t((near(c, keys.wall) ? nearWallBit : 0)
-                                             | (near(c, keys.start) ? nearStartBit : 0)
-                                             | (near(c, keys.finish) ? nearFinishBit : 0));
-                filled[at] = true;
+            const TColor color = Picture::fromStored(row[x]);
+            const auto cell = std::uint8_t((color == keys.wall ? wallBit : 0) | (color == keys.start ? startBit : 0)
+                                           | (color == keys.finish ? finishBit : 0));
+            out[x] = cell;
+            ++cellCount[cell];
+            if (cell != 0)
+                continue;
+            if (firstFloor_ == clInvalid)
+                firstFloor_ = color;
+            floorShades_ |= color != firstFloor_;
+            const std::uint8_t nearBits = nearOf(color);
+            if (nearBits == 0)
+                continue;
+            if (nearBits & nearWallBit)
+                facts.nearWall.add({x, y});
+            if (nearBits & nearStartBit) {
+                if (facts.nearStart.empty())
+                    firstNearStart = color;
+                mixedNearStart |= color != firstNearStart;
+                facts.nearStart.add({x, y});
             }
-            const Seen& hit = seen[at];
-            out[x] = hit.cell;
-            ++cellCount[hit.cell];
-            if (hit.near != 0) {
-                const TColor color = Picture::fromStored(word);
-                if (hit.near & nearWallBit)
-                    facts.nearWall.add({x, y});
-                if (hit.near & nearStartBit) {
-                    if (facts.nearStart.empty())
-                        firstNearStart = color;
-                    mixedNearStart |= color != firstNearStart;
-                    facts.nearStart.add({x, y});
-                }
-                if (hit.near & nearFinishBit) {
-                    if (facts.nearFinish.empty())
-                        firstNearFinish = color;
-                    mixedNearFinish |= color != firstNearFinish;
-                    facts.nearFinish.add({x, y});
-                }
+            if (nearBits & nearFinishBit) {
+                if (facts.nearFinish.empty())
+                    firstNearFinish = color;
+                mixedNearFinish |= color != firstNearFinish;
+                facts.nearFinish.add({x, y});
             }
         }
     }
@@ -102,6 +107,147 @@ bool Grid::hasCornerSqueeze() const
             return true;
     }
     return false;
+}
+
+namespace {
+
+// How far along the way from colour a to colour b the colour c lies, as a
+// blend of the two leaves it (0 a, 1 b), or a negative value when c is no
+// such blend: every channel must lie where the same share puts it, give or
+// take what rounding and a lossy save change. Any colour lies between black
+// and white channel by channel; only greys are blends of them.
+double blendShare(TColor c, TColor a, TColor b)
+{
+    constexpr int slack = 24;
+    const std::array<int, 3> from{red(a), green(a), blue(a)};
+    const std::array<int, 3> to{red(b), green(b), blue(b)};
+    const std::array<int, 3> at{red(c), green(c), blue(c)};
+    std::size_t widest = 0;
+    for (std::size_t k = 1; k < 3; ++k)
+        if (std::abs(to[k] - from[k]) > std::abs(to[widest] - from[widest]))
+            widest = k;
+    if (to[widest] == from[widest])
+        return -1;
+    const double share = double(at[widest] - from[widest]) / double(to[widest] - from[widest]);
+    if (share <= 0 || share >= 1)
+        return -1;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (std::abs(double(at[k]) - (from[k] + share * (to[k] - from[k]))) > slack)
+            return -1;
+    return share;
+}
+
+} // namespace
+
+Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
+{
+    if (!g.hasFloorShades())
+        return {};
+    const std::int32_t width = g.width();
+    const std::int32_t height = g.height();
+    const std::uint32_t* bits = picture.bits();
+    const auto colorAt = [&](std::int32_t x, std::int32_t y) {
+        return Picture::fromStored(bits[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
+    };
+    const auto nearKey = [&](TColor c) {
+        for (const TColor key : {keys.wall, keys.start, keys.finish})
+            if (key != clInvalid && maxChannelDistance(c, key) <= nearColorDistance)
+                return true;
+        return false;
+    };
+    const std::uint8_t* cells = g.cells();
+    const auto isFloor = [&](std::size_t i) { return (cells[i] & 0x0F) == 0; };
+    std::int64_t marked = 0;
+    // From the wall pixel at (x, y) away from it by (dx, dy): the runs of
+    // one colour that follow, up to the floor, each between the colours
+    // either side of it. The widest such fan of shades is the edge.
+    const auto walk = [&](std::int32_t x, std::int32_t y, int dx, int dy) {
+        std::array<TColor, maxBlendWidth + 2> runColor{};
+        std::array<int, maxBlendWidth + 2> runEnd{};
+        runColor[0] = keys.wall;
+        int runs = 1;
+        for (int j = 1; j <= maxBlendWidth + 1; ++j) {
+            const std::int32_t px = x + j * dx;
+            const std::int32_t py = y + j * dy;
+            if (px < 0 || py < 0 || px >= width || py >= height || !isFloor(g.index(px, py)))
+                break;
+            const TColor c = colorAt(px, py);
+            if (c != runColor[std::size_t(runs - 1)]) {
+                runColor[std::size_t(runs)] = c;
+                ++runs;
+            }
+            runEnd[std::size_t(runs - 1)] = j;
+        }
+        // Runs 1 to blend are the edge, shades from the wall to the floor in
+        // order, and the run after them the floor: the most runs that are.
+        const auto isEdge = [&](int blend) {
+            double last = 0;
+            for (int r = 1; r <= blend; ++r) {
+                const double share = blendShare(runColor[std::size_t(r)], keys.wall, runColor[std::size_t(blend + 1)]);
+                if (share <= last)
+                    return false;
+                last = share;
+            }
+            return true;
+        };
+        int blend = runs - 2;
+        while (blend > 0 && !isEdge(blend))
+            --blend;
+        for (int j = 1; blend > 0 && j <= runEnd[std::size_t(blend)]; ++j) {
+            const std::int32_t px = x + j * dx;
+            const std::int32_t py = y + j * dy;
+            const std::size_t i = g.index(px, py);
+            if (g.mark(i) == 0 && !nearKey(colorAt(px, py))) {
+                g.setMark(i, 1);
+                ++marked;
+            }
+        }
+    };
+    // Only a wall pixel with floor beside it starts an edge, and in most
+    // pictures most pixels have none: eight cells are passed over at a
+    // time when none of them is one.
+    constexpr std::uint64_t everyCell = 0x0101010101010101ull;
+    const auto load = [&](std::size_t i) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, cells + i, sizeof eight);
+        return eight;
+    };
+    const auto floorOf = [](std::uint64_t v) { return ~(v | v >> 1 | v >> 2 | v >> 3) & everyCell; };
+    const std::size_t stride = g.stride();
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x0 = 0; x0 < width; x0 += 8) {
+            const std::size_t i = g.index(x0, y);
+            std::uint64_t edges = 0;
+            if (x0 + 8 <= width) {
+                edges = load(i) & everyCell
+                        & (floorOf(load(i - 1)) | floorOf(load(i + 1)) | floorOf(load(i - stride))
+                           | floorOf(load(i + stride)));
+            } else {
+                // The row's last few, one at a time: a word would read past the ring.
+                for (std::int32_t k = 0; k < width - x0; ++k) {
+                    const std::size_t c = i + std::size_t(k);
+                    if (g.isWall(c) && (isFloor(c - 1) || isFloor(c + 1) || isFloor(c - stride) || isFloor(c + stride)))
+                        edges |= std::uint64_t(1) << (8 * k);
+                }
+            }
+            for (; edges != 0; edges &= edges - 1) {
+                const std::int32_t x = x0 + std::countr_zero(edges) / 8;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    walk(x, y, dx, dy);
+            }
+        }
+    }
+    Places found;
+    for (std::int32_t y = 0; marked > 0 && y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t i = g.index(x, y);
+            if (g.mark(i) != 0) {
+                g.setMark(i, 0);
+                found.add({x, y});
+                --marked;
+            }
+        }
+    return found;
 }
 
 // Chessboard distance from every pixel to the nearest wall pixel, in the

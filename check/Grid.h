@@ -79,6 +79,9 @@ public:
     // it or to it can find anything.
     bool hasFreeStart() const { return freeStarts_ != 0; }
     bool hasFreeFinish() const { return freeFinishes_ != 0; }
+    // The pixels that are no key colour are not all of one colour: only
+    // then can a shade lie between the wall and the floor.
+    bool hasFloorShades() const { return floorShades_; }
 
     // Diagonal step k from i passes between two wall pixels that touch only
     // at their corners: the game's sweep of it reads neither.
@@ -151,6 +154,8 @@ private:
     std::array<std::ptrdiff_t, 8> offsets_{};
     std::int64_t freeStarts_ = 0;
     std::int64_t freeFinishes_ = 0;
+    TColor firstFloor_ = clInvalid;
+    bool floorShades_ = false;
 };
 
 // The first few of a set of cells in reading order, which is the order of
@@ -167,6 +172,7 @@ public:
                 first_.pop_back();
         }
     }
+    bool full() const { return first_.size() == Places::kept; }
     Places places(const Grid& g) const
     {
         Places p;
@@ -180,6 +186,10 @@ private:
     std::vector<std::size_t> first_;
     std::int64_t count_ = 0;
 };
+
+// The pixels of smoothed wall edges (MazeFacts::smoothedEdges). Marks them
+// in the grid for a moment, so call it before any search.
+Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys);
 
 // Chessboard distance from every pixel to the nearest wall pixel, in the
 // framed layout of the grid; noWall where the picture has no wall at all.

@@ -42,6 +42,7 @@ MazeFacts checkMaze(const Picture& played, const KeyColors& keys, bool wantRoute
         return facts;
 
     Grid grid(played, keys, facts);
+    facts.smoothedEdges = smoothedEdges(grid, played, keys);
     // With one colour for both, every finish pixel is a start pixel: touching
     // it makes the game ready again, so it never finishes.
     if (keys.start == keys.finish)

@@ -18,6 +18,10 @@ using Point = std::pair<std::int32_t, std::int32_t>;
 // is taken for an anti-aliased or blurred edge: the game treats it as floor.
 inline constexpr int nearColorDistance = 48;
 
+// The widest smoothed edge found beside a wall, in pixels: what smoothing
+// or a slight blur leaves, narrower than any corridor drawn in a shade.
+inline constexpr int maxBlendWidth = 3;
+
 // Where the pixels a warning is about lie: the first few in reading order
 // (row by row from the top, each row from the left), and how many there are.
 struct Places {
@@ -84,6 +88,12 @@ struct MazeFacts {
     // share one: a start painted in a colour just off its key pixel's.
     std::optional<TColor> nearStartColor;
     std::optional<TColor> nearFinishColor;
+    // Pixels of a smoothed wall edge: farther from every key colour than
+    // the near ones, but lying, with at most maxBlendWidth - 1 others,
+    // between a wall pixel and the floor beyond it in a row or a column,
+    // each of their channels between those of the pixels either side. The
+    // game treats them as floor.
+    Places smoothedEdges;
 
     // The route to draw, start pixel first: one a player would take, which
     // may be longer than routeLength; filled only when asked for.

@@ -123,6 +123,7 @@ const Places* placesOf(Warning warning, const MazeFacts& f)
     case Warning::StartTouchesFinish: return &f.startTouchingFinish;
     case Warning::OutsideBypass: return &f.borderGaps;
     case Warning::NearWall: return &f.nearWall;
+    case Warning::SmoothedEdge: return &f.smoothedEdges;
     case Warning::NearStart: return &f.nearStart;
     case Warning::NearFinish: return &f.nearFinish;
     default: return nullptr;
@@ -167,6 +168,7 @@ std::string_view warningCode(Warning warning)
     case Warning::OutsideBypass: return "outside-bypass";
     case Warning::LossySave: return "lossy-save";
     case Warning::NearWall: return "near-wall-colour";
+    case Warning::SmoothedEdge: return "smoothed-edge";
     case Warning::NearStart: return "near-start-colour";
     case Warning::NearFinish: return "near-finish-colour";
     case Warning::LargerThanScreen: return "larger-than-screen";
@@ -231,6 +233,10 @@ std::string warningText(Warning warning, const MazeFacts& f)
         return pixels(f.nearWall.count) + " close to the wall colour " + colorText(f.keys.wall)
                + " but not equal to it, " + placesText(f.nearWall)
                + ": the game treats " + std::string(them(f.nearWall.count)) + " as floor (anti-aliased or blurred walls?)";
+    case Warning::SmoothedEdge:
+        return pixels(f.smoothedEdges.count) + " between the wall colour " + colorText(f.keys.wall)
+               + " and the floor beside it, " + placesText(f.smoothedEdges) + ": a smoothed edge, which the game "
+               + "treats as floor; draw the walls with smoothing and anti-aliasing off";
     case Warning::NearStart:
         return pixels(f.nearStart.count) + " close to the start colour " + colorText(f.keys.start)
                + " but not equal to it, " + placesText(f.nearStart) + ": " + std::string(they(f.nearStart.count)) + " not start";
@@ -310,6 +316,7 @@ nlohmann::ordered_json reportJson(const std::string& file, const MazeFacts& f)
         {"startPixels", f.startPixels},
         {"finishPixels", f.finishPixels},
         {"nearColorPixels", {{"wall", f.nearWall.count}, {"start", f.nearStart.count}, {"finish", f.nearFinish.count}}},
+        {"smoothedEdgePixels", f.smoothedEdges.count},
         {"reachable", f.reachable},
         {"reachableWithoutCornerSqueezes", f.reachableWithoutCorners},
         {"cornerSqueezes", f.cornerLeaks.count},

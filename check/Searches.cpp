@@ -254,14 +254,19 @@ bool hasShortWayRound(const OpenBits& open, std::size_t from, std::size_t to)
     const int across = int(apart - down * stride);
     const int toRow = c + down;
     const std::uint32_t toBit = 1u << (c + across);
-    // Rows 1 to side of the square, with an empty row either side.
+    // Rows 1 to side of the square, with an empty row either side. Most
+    // ways round are a few steps, so rows are read as the steps reach them.
     std::array<std::uint32_t, side + 2> o{};
     std::array<std::uint32_t, side + 2> reached{};
     std::array<std::uint32_t, side + 2> next{};
-    for (int r = 0; r < side; ++r)
+    for (int r = c - 1; r <= c + 1; ++r)
         o[std::size_t(r + 1)] = open.window(from, -c, r - c);
     reached[std::size_t(c + 1)] = 1u << c;
     for (int steps = 1; steps <= shortWayRound; ++steps) {
+        if (steps < shortWayRound) {
+            o[std::size_t(c - steps)] = open.window(from, -c, -steps - 1);
+            o[std::size_t(c + steps + 2)] = open.window(from, -c, steps + 1);
+        }
         // Only the rows within `steps` of the middle can change.
         for (int r = c + 1 - steps; r <= c + 1 + steps; ++r) {
             const std::size_t u = std::size_t(r);
@@ -413,22 +418,63 @@ Connections::Connections() = default;
 Connections::~Connections() = default;
 void Connections::clear() { tables_.reset(); }
 
-// Start pixels beside finish pixels.
+// Start pixels beside finish pixels. Eight cells at a time: the finish bits
+// of the three rows around them, each shifted a cell either way, say which
+// of the eight have a finish among their neighbours, so that noise with a
+// start or a finish at every other pixel takes no branch per pixel.
 void startTouchingFinish(const Grid& g, MazeFacts& facts)
 {
     // Moot when either colour is wall: then no one stands on it.
     if (facts.keys.start == facts.keys.wall || facts.keys.finish == facts.keys.wall)
         return;
+    constexpr std::uint64_t everyCell = 0x0101010101010101ull;
+    const std::uint8_t* cells = g.cells();
+    const std::size_t stride = g.stride();
+    const auto load = [&](std::size_t i) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, cells + i, sizeof eight);
+        return eight;
+    };
+    const auto width = std::size_t(g.width());
     FirstCells touching;
-    g.forEachFreeStart([&](std::size_t i) {
-        for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
-            if (g.isFinish(g.neighbour(i, k))) {
-                touching.add(i);
-                return;
+    std::int64_t more = 0;
+    for (std::int32_t y = 0; y < g.height(); ++y) {
+        const std::size_t first = g.index(0, y);
+        std::size_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const std::size_t i = first + x;
+            const std::uint64_t here = load(i);
+            // Start, and neither wall nor ring (Grid::isFreeStart).
+            const std::uint64_t start = (here >> 1) & ~here & ~(here >> 3) & everyCell;
+            if (start == 0)
+                continue;
+            std::uint64_t finish = 0;
+            for (const std::size_t row : {i - stride, i, i + stride})
+                finish |= load(row - 1) | load(row) | load(row + 1);
+            std::uint64_t hits = start & (finish >> 2) & everyCell;
+            // They come in reading order: once the first few are in, the
+            // rest are only counted.
+            if (touching.full()) {
+                more += std::popcount(hits);
+                continue;
+            }
+            for (; hits != 0; hits &= hits - 1)
+                touching.add(i + std::size_t(std::countr_zero(hits) / 8));
+        }
+        for (; x < width; ++x) {
+            const std::size_t i = first + x;
+            if (!g.isFreeStart(i))
+                continue;
+            for (std::size_t k = 0; k < neighbourSteps.size(); ++k) {
+                if (g.isFinish(g.neighbour(i, k))) {
+                    touching.add(i);
+                    break;
+                }
             }
         }
-    });
+    }
     facts.startTouchingFinish = touching.places(g);
+    facts.startTouchingFinish.count += more;
 }
 
 // Breadth-first search from every start pixel to the nearest finish pixel.

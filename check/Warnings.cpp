@@ -78,6 +78,8 @@ std::vector<Warning> warningsFor(const MazeFacts& f)
         w.push_back(Warning::OutsideBypass);
     if (!f.nearWall.empty())
         w.push_back(Warning::NearWall);
+    if (!f.smoothedEdges.empty())
+        w.push_back(Warning::SmoothedEdge);
     if (!f.nearStart.empty() && !startPaintedNear(f))
         w.push_back(Warning::NearStart);
     if (!f.nearFinish.empty() && !finishPaintedNear(f))

@@ -25,6 +25,7 @@ enum class Warning {
     StartTouchesFinish,
     OutsideBypass,
     NearWall,
+    SmoothedEdge,
     NearStart,
     NearFinish,
     LargerThanScreen,

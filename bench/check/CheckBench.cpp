@@ -1,8 +1,9 @@
 // Run: build/bin/bench_check. The whole analysis (checkMaze, as the checker
-// runs it) on four 4096 x 4096 pictures: a clean maze of 5-pixel corridors
-// and 3-pixel walls, black-and-white noise keyed two ways, and a random
-// colour at every pixel. Each reports ns per pixel and, after the clean maze has run, its
-// time against the clean maze's ("vs_clean").
+// runs it) on five 4096 x 4096 pictures: a clean maze of 5-pixel corridors
+// and 3-pixel walls, black-and-white noise keyed two ways, noise of the
+// four colours a maze is drawn in, and a random colour at every pixel. Each
+// reports ns per pixel and, after the clean maze has run, its time against
+// the clean maze's ("vs_clean").
 #include "check/MazeCheck.h"
 
 #include <benchmark/benchmark.h>
@@ -116,6 +117,17 @@ Picture noiseWithStartsAndFinishes()
     return p;
 }
 
+// Wall, floor, start and finish at random, each a quarter of the pixels:
+// starts and finishes everywhere, most of them touching, and a corner
+// squeeze at nearly every block of four.
+Picture fourColourNoise()
+{
+    constexpr std::array<TColor, 4> colours = {clBlack, clWhite, clLime, clRed};
+    Picture p = randomPicture(4, 16, [&](std::uint32_t bits, std::int32_t i) { return colours[bits >> (2 * i) & 3]; });
+    setKeys(p, clBlack, clLime, clRed);
+    return p;
+}
+
 Picture randomColours()
 {
     return randomPicture(2, 1, [](std::uint32_t v, std::int32_t) {
@@ -148,6 +160,7 @@ void run(benchmark::State& state, Picture (*make)(), bool clean)
 void BM_CleanMaze(benchmark::State& state) { run(state, cleanMaze, true); }
 void BM_BlackAndWhiteNoise(benchmark::State& state) { run(state, noise, false); }
 void BM_NoiseWithStartsAndFinishes(benchmark::State& state) { run(state, noiseWithStartsAndFinishes, false); }
+void BM_FourColourNoise(benchmark::State& state) { run(state, fourColourNoise, false); }
 void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false); }
 
 } // namespace
@@ -156,6 +169,7 @@ void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false
 BENCHMARK(BM_CleanMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlackAndWhiteNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoiseWithStartsAndFinishes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FourColourNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RandomColours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -86,6 +86,16 @@ TEST_P(MazeAnalysis, FindsRouteGapAndWarnings)
     EXPECT_EQ((Outcome{f.reachable, f.routeLength, f.narrowestGap, check::warningsFor(f)}), GetParam().expected);
 }
 
+// 40 x 20, all wall but a pocket of floor round a start.
+std::vector<std::string> lowPictureMostlyWall()
+{
+    std::vector<std::string> rows(20, std::string(40, '#'));
+    rows[0].replace(1, 2, "SF");
+    rows[1].replace(1, 6, "S.....");
+    rows[2].replace(1, 6, "......");
+    return rows;
+}
+
 const MazeCase mazeCases[] = {
     {"StraightCorridor",
      {"#SF######",
@@ -231,6 +241,17 @@ const MazeCase mazeCases[] = {
       "BS..#.FB",
       "BBBBBBBB"},
      {true, 5, 1, {}}},
+    // Exactly half the pixels start, the key pixel's own painted over: the
+    // start was drawn, not taken from the background.
+    {"HalfThePixelsStart",
+     {"#SF.....",
+      "SSSSSS..",
+      "SSSSSS.F"},
+     {true, 2, 3, {Warning::OutsideBypass}}},
+    // Mostly wall and no finish, but lower than the background's smallest
+    // size: a small drawing, not an unset key.
+    {"LowPictureMostlyWall", lowPictureMostlyWall(),
+     {false, std::nullopt, std::nullopt, {Warning::NoFinish, Warning::Unreachable}}},
     // The finish key pixel lies outside a picture two pixels wide.
     {"TwoPixelsWide",
      {"#S",
@@ -363,6 +384,44 @@ TEST(MazeAnalysis, WarningsNameTheirPlaces)
 // White walls on a white background: the top row was left as it was, so
 // the key pixels read white, white, white, and the lime start and red finish
 // drawn on the black lines are walled in by "wall".
+// A wall drawn with smoothing at a half-pixel offset: a core of the key
+// colour with two columns of a grey far from it on either side. The greys
+// are floor to the game, so the route runs through them; the checker names
+// them, and no other colour beside the wall.
+TEST(MazeAnalysis, FindsSmoothedEdgesOfAnyShade)
+{
+    const TColor core = rgb(0x14, 0x14, 0x14);
+    const TColor grey = rgb(0x6E, 0x6E, 0x6E);
+    Picture maze = Picture::bitmap(12, 7, clWhite);
+    for (std::int32_t y = 1; y < 5; ++y)
+        for (std::int32_t x = 3; x < 9; ++x)
+            maze.setPixel(x, y, x == 5 || x == 6 ? core : grey);
+    maze.setPixel(0, 0, core);
+    maze.setPixel(1, 0, clLime);
+    maze.setPixel(2, 0, clRed);
+    maze.setPixel(1, 3, clLime);
+    maze.setPixel(10, 3, clRed);
+    // A navy and a yellow pixel beside the wall lie between black and white
+    // channel by channel, but are no shade of grey: not a smoothed edge.
+    maze.setPixel(5, 5, rgb(0, 0, 0x80));
+    maze.setPixel(6, 5, clYellow);
+    const KeyColors keys = check::takeKeyColors(maze);
+    const check::MazeFacts f = check::checkMaze(maze, keys);
+    EXPECT_TRUE(f.reachable);
+    EXPECT_TRUE(f.nearWall.empty());
+    EXPECT_EQ(check::warningsFor(f), (std::vector<Warning>{Warning::OutsideBypass, Warning::SmoothedEdge}));
+    EXPECT_EQ(f.smoothedEdges.count, 4 * 4);
+    EXPECT_EQ(check::warningText(Warning::SmoothedEdge, f),
+              "16 pixels between the wall colour #141414 and the floor beside it, at (3, 1), (4, 1), (7, 1) and 13 "
+              "more: a smoothed edge, which the game treats as floor; draw the walls with smoothing and "
+              "anti-aliasing off");
+    const auto json = check::reportJson("edge.bmp", f);
+    EXPECT_EQ(json["smoothedEdgePixels"], 16);
+    EXPECT_EQ(json["warnings"][1]["code"], "smoothed-edge");
+    EXPECT_EQ(json["warnings"][1]["places"][0], (nlohmann::ordered_json{{"x", 3}, {"y", 1}}));
+    EXPECT_EQ(json["warnings"][1]["placeCount"], 16);
+}
+
 TEST(MazeAnalysis, SaysPlainlyWhenTheKeyPixelsLookUnset)
 {
     Picture maze = Picture::bitmap(40, 40, clWhite);
@@ -558,6 +617,7 @@ TEST(MazeAnalysis, RouteColourIsFarFromEveryKeyColour)
         {clBlack, clLime, clRed, false},
         {rgb(0xFF, 0, 0xFF), clAqua, rgb(0xFF, 0x80, 0), false}, // the first three choices taken
         {rgb(0xF0, 0x10, 0xF0), rgb(0x10, 0xF0, 0xF0), rgb(0xF0, 0x80, 0x10), false}, // and colours close to them
+        {rgb(0xCF, 0, 0xFF), clLime, clRed, false}, // a wall exactly as near to magenta as is near
     };
     for (const auto& keys : keySets) {
         const TColor c = check::routeColor(keys);
@@ -632,17 +692,17 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     EXPECT_GT(onlyThroughCorners, 0);
 }
 
-// The corner and border searches read the picture 64 pixels a word: rows as
-// wide as a word and either side of it, where runs and squeezes cross from
-// one word to the next, against the slow way; and rows of one and two
-// pixels, all border. Starts are scarce in some, so that squeezes are met
+// The corner and border searches read the picture 64 pixels a word, and
+// the search for starts touching the finish 8: rows as wide as a word and
+// either side of it, where runs and squeezes cross from one word to the
+// next, against the slow way; and rows of one and two pixels, all border. Starts are scarce in some, so that squeezes are met
 // that the pointer cannot reach.
 TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
 {
     Random next(777);
     std::int64_t corners = 0;
     int bypasses = 0;
-    for (const std::int32_t w : {1, 2, 63, 64, 65, 127, 128, 129, 200}) {
+    for (const std::int32_t w : {1, 2, 7, 8, 9, 63, 64, 65, 127, 128, 129, 200}) {
         for (int round = 0; round < 8; ++round) {
             const std::int32_t h = 2 + std::int32_t(next(w <= 2 ? 40 : 10));
             Picture maze = Picture::bitmap(w, h, clWhite);
@@ -662,7 +722,11 @@ TEST(MazeAnalysis, CornersAndBorderAgreeAcrossWordBoundaries)
             Plain plain;
             plainCorners(maze, keys, plain);
             plainOutside(maze, keys, plain);
+            plainTouching(maze, keys, plain);
             SCOPED_TRACE("width " + std::to_string(w) + ", round " + std::to_string(round));
+            EXPECT_EQ(f.startTouchingFinish.count, std::int64_t(plain.startTouchingFinish.size()));
+            plain.startTouchingFinish.resize(std::min(plain.startTouchingFinish.size(), check::Places::kept));
+            EXPECT_EQ(f.startTouchingFinish.first, plain.startTouchingFinish);
             EXPECT_EQ(f.reachableWithoutCorners, f.reachable && plain.reachableWithoutCorners);
             EXPECT_EQ(f.cornerLeaks.count, plain.cornerLeaks);
             EXPECT_EQ(f.outsideBypass, plain.outsideBypass);

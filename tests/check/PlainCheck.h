@@ -26,7 +26,28 @@ struct Plain {
     std::int64_t cornerLeaks = 0;
     bool outsideBypass = false;
     std::vector<check::Point> borderGaps; // in reading order
+    std::vector<check::Point> startTouchingFinish; // in reading order
 };
+
+// Start pixels, not wall, with a finish pixel among their eight neighbours.
+inline void plainTouching(const Picture& p, const KeyColors& k, Plain& r)
+{
+    for (std::int32_t y = 0; y < p.height(); ++y)
+        for (std::int32_t x = 0; x < p.width(); ++x) {
+            if (p.pixel(x, y) != k.start || k.start == k.wall)
+                continue;
+            bool touches = false;
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    const std::int32_t nx = x + dx;
+                    const std::int32_t ny = y + dy;
+                    touches |= (dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < p.width() && ny < p.height()
+                               && p.pixel(nx, ny) == k.finish;
+                }
+            if (touches)
+                r.startTouchingFinish.emplace_back(x, y);
+        }
+}
 
 // Corner squeezes the slow way: every diagonal step between two wall pixels
 // touching at a corner, counted when the start reaches it and no way round

@@ -113,12 +113,19 @@ std::vector<Case> propertyCases()
     ranged.corridorMax = 3;
     ranged.wall = 1;
     add(ranged, {7});
+    // A range of one width is the fixed width.
+    ranged.corridor = 6;
+    ranged.corridorMax = 6;
+    add(ranged, {11});
     Params same = with(Size{10, 7}, {}, 24, 6);
     same.sameKeys = true;
     add(same, {8, 9});
     Params colours = with({}, Size{320, 200}, 6, 2);
     colours.colors = {rgb(0, 110, 130), rgb(255, 200, 0), rgb(200, 0, 200), clWhite};
     add(colours, {10});
+    // A floor exactly as far from the wall as the generator asks.
+    colours.colors = {rgb(0, 0, 0x80), clLime, clRed, rgb(0x31, 0x31, 0xB1)};
+    add(colours, {12});
     return cases;
 }
 
