@@ -187,7 +187,14 @@ std::string optionsHelp(std::span<const Option> table, std::size_t column)
 {
     std::string text;
     const auto add = [&](std::string_view name, std::string_view value, std::string_view help) {
-        std::string line = "  " + std::string(name) + (value.empty() ? "" : " " + std::string(value));
+        // Appended piece by piece: GCC 12 at -O3 takes "literal" + string
+        // for an overlapping copy (-Wrestrict).
+        std::string line = "  ";
+        line += name;
+        if (!value.empty()) {
+            line += ' ';
+            line += value;
+        }
         if (line.size() + 1 > column) {
             text += line + "\n";
             line.clear();
