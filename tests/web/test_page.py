@@ -1334,14 +1334,24 @@ class Offline(Browser):
             "    .filter(([, w]) => w).map(([n, w]) => n + ' ' + w.state) : 'none'))")
 
     def test_reloaded_offline_it_starts_and_plays(self):
+        sample = "#Samples button[data-maze='mazes/02-green-and-red.bmp']"
         self.load()
         self.wait_worker()
+        # A sample is fetched when chosen, and kept from then on.
+        self.driver.find_element("css selector", sample).click()
+        h.wait_opens(self.driver, 1)
         self.stop_server()
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
                                     {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         self.driver.refresh()
         h.wait_ready(self.driver)
+        self.assertTrue(self.js("return Array.from(document.querySelectorAll('#Samples img'))"
+                                "    .every((i) => i.complete && i.naturalWidth === 96)"), "every preview kept")
+        self.driver.find_element("css selector", sample).click()
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.form_size()[2:], (306, 216))
         self.choose("maze.bmp")
         self.pointer((3, 9), (6, 12))
         self.assertTrue(self.timer_on())
@@ -1349,10 +1359,11 @@ class Offline(Browser):
         self.pointer((25, 5))
         self.assertEqual(self.status(), crashed())
         # Everything the worker keeps is there with no network: the page,
-        # the module, the icons, the manifest and any sample.
+        # the module, the icons, the manifest, the previews and the sample
+        # chosen.
         (files,) = self.kept().values()
         self.assertLessEqual({"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm",
-                              "/manifest.webmanifest", "/trulimek-256.png"}, set(files))
+                              "/manifest.webmanifest", "/trulimek-256.png", "/mazes/02-green-and-red.bmp"}, set(files))
         answers = self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "Promise.all(arguments[0].map((f) => fetch(f).then((r) => r.status, () => 'failed'))).then(done)", files)

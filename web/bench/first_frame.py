@@ -67,8 +67,10 @@ def first_visit_bytes(site):
             driver.get(server.origin + "/index.html")
             h.wait_ready(driver, 60)
             driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
-            paths = [path.split("?")[0].lstrip("/") or "index.html" for path in server.requests]
-            return sum(os.path.getsize(os.path.join(site, path)) for path in paths), paths
+            # Each answer as its path and status: a 304 sends no file.
+            sent = [answer.split(" ") for answer in server.answers]
+            paths = [path.split("?")[0].lstrip("/") or "index.html" for path, status in sent if status == "200"]
+            return sum(os.path.getsize(os.path.join(site, path)) for path in paths), len(sent)
     finally:
         h.quit(driver)
 
@@ -109,9 +111,9 @@ def main(argv):
     if extra:
         print("kept by the service worker besides, fetched after the first frame:")
         weight(site, extra)
-    total, paths = first_visit_bytes(site)
+    total, requests = first_visit_bytes(site)
     print("a first visit transfers %d bytes of files, nothing compressed (%d requests, the worker's included)"
-          % (total, len(paths)))
+          % (total, requests))
     medians = {}
     for blocked in (False, True):
         times = first_frames(site, loads, blocked)
