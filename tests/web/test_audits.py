@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The checks web developers run on a page, on the game's page and the
 checker's, served as common static hosts serve them (web/serve.py: text
-gzipped, pictures as they are): axe-core (WCAG 2.1 AA and its best
+gzipped, pictures as they are): what a first visit fetches; axe-core (WCAG 2.1 AA and its best
 practices) in headless Chromium on the page empty, with a maze, with a box
 open and on a phone after a new maze, and on the checker's page; Lighthouse
 on both pages at its phone and desktop settings, each of its four scores
@@ -82,6 +82,31 @@ class Axe(unittest.TestCase):
     def test_the_checker(self):
         self.load("check.html")
         self.assert_no_violation("the checker")
+
+
+class FirstVisit(unittest.TestCase):
+    """A first visit from a host that compresses nothing, as `python3 -m
+    http.server` serves: the page, its module, the previews and what the
+    worker keeps, no sample's file, each file once."""
+    LARGEST = 200_000
+
+    def test_a_first_visit_fetches_only_what_the_page_shows(self):
+        site = os.path.join(BUILD, "site")
+        driver = h.chromium()
+        try:
+            with h.SiteServer(site, compress=False) as server:
+                driver.get(server.origin + "/index.html")
+                h.wait_ready(driver)
+                driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+                sent = [answer.split(" ") for answer in server.answers]
+        finally:
+            h.quit(driver)
+        files = [path.lstrip("/") for path, status in sent if status == "200"]
+        self.assertEqual(len(files), len(set(files)), sent)
+        self.assertEqual([f for f in files if f.endswith(".bmp")], [])
+        self.assertIn("mazes/06-labyrinth.png", files)
+        total = sum(os.path.getsize(os.path.join(site, f)) for f in files)
+        self.assertLessEqual(total, self.LARGEST, sent)
 
 
 class Lighthouse(unittest.TestCase):
