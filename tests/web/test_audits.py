@@ -117,7 +117,7 @@ class Lighthouse(unittest.TestCase):
         out = tempfile.mkdtemp(prefix="trulimek-lighthouse-")
         try:
             flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--user-data-dir=" + out]
+                     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
             if os.geteuid() == 0:
                 flags.append("--no-sandbox")
             report = os.path.join(out, "report.json")
