@@ -681,9 +681,10 @@ class Page(Browser):
         # if at all, and the worker and what it keeps when it installs.
         offline = {"/sw.js", "/manifest.webmanifest", "/trulimek.png", "/trulimek-256.png", "/trulimek.svg"}
         self.assertLessEqual(page, set(self.server.requests))
-        # The samples beside the window are shown as previews.
-        samples = {"/mazes/" + name for name in SAMPLES}
-        self.assertLessEqual(set(self.server.requests), page | offline | samples)
+        # The samples beside the window are shown as small previews; a
+        # sample's file is fetched only when it is chosen.
+        previews = {"/mazes/" + name.replace(".bmp", ".png") for name in SAMPLES}
+        self.assertLessEqual(set(self.server.requests), page | offline | previews)
         urls = self.js("return performance.getEntriesByType('resource').map((e) => e.name)")
         self.assertTrue(urls)
         for url in urls:
@@ -1096,6 +1097,20 @@ class Phone(Browser):
 
     # ---- the window on the screen
 
+    def assert_way_back(self, screen):
+        """A new maze and the list of mazes (or the list itself) in view, a
+        finger tall, beside or below the window and not over it."""
+        places = self.js(
+            "const at = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            "                     return [r.left, r.top, r.right, r.bottom]; };"
+            "const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';"
+            "return { form: at('Form1'), buttons: ['NewMaze', shown('MazeList') ? 'MazeList' : 'Samples'].map(at) }")
+        form = places["form"]
+        for left, top, right, bottom in places["buttons"]:
+            self.assertGreaterEqual(bottom - top, 44, places)
+            self.assertTrue(0 <= left and right <= screen[0] and 0 <= top and bottom <= screen[1], places)
+            self.assertTrue(left >= form[2] or top >= form[3], places)
+
     def assert_fits(self, screen):
         width, height, dpr = screen
         places = self.places()
@@ -1123,6 +1138,7 @@ class Phone(Browser):
             self.assertAlmostEqual(device, round(device), delta=0.001)
         c = self.js("const c = document.getElementById('Image1'); return [c.width, c.height]")
         self.assertEqual(c[0] % self.client_width, 0)
+        self.assert_way_back(screen)
 
     def test_a_new_maze_fills_the_screen_with_passages_for_a_finger(self):
         # A phone upright and on its side, a tablet upright (too narrow for
@@ -1151,10 +1167,12 @@ class Phone(Browser):
                 self.assertLessEqual(form[0] - width, 2)
                 self.assertLessEqual(form[1], screen[0])
                 self.assertLessEqual(form[2], screen[1])
-                # (New mazes are at most 1000 pixels tall.)
-                self.assertGreater(form[2], min(screen[1] - 24, 1000))
-                shown = self.js("return getComputedStyle(document.getElementById('Mazes')).display !== 'none'")
+                # (New mazes are at most 1000 pixels tall; below the window
+                # stays room for a new maze and the list, a finger tall.)
+                self.assertGreater(form[2], min(screen[1] - 24 - 60, 1000))
+                shown = self.js("return getComputedStyle(document.getElementById('Samples')).display !== 'none'")
                 self.assertEqual(shown, beside)
+                self.assert_way_back(screen)
                 # The start is one cell, its corridors' width across and
                 # down: 24 pixels or, with the pixels left over, a few more.
                 starts = self.js("const p = Module.picture(); let n = 0;"
@@ -1162,6 +1180,25 @@ class Phone(Browser):
                                  "    n += p.pixels[i] === 0 && p.pixels[i + 1] === 255 && p.pixels[i + 2] === 0;"
                                  "return n")
                 self.assertGreaterEqual(starts, 24 * 24)
+
+    def test_the_list_comes_back_and_a_sample_opens_from_it(self):
+        self.emulate(*self.screen)
+        self.load()
+        self.driver.find_element("id", "NewMaze").click()
+        h.wait_opens(self.driver, 1)
+        self.assertFalse(self.js("return getComputedStyle(document.getElementById('Samples')).display !== 'none'"))
+        self.driver.find_element("id", "MazeList").click()
+        # The whole list again, scrolled into view, the maze kept.
+        samples = self.js("const r = document.getElementById('Samples').getBoundingClientRect();"
+                          "return [r.top, r.bottom, innerHeight]")
+        self.assertTrue(0 <= samples[0] < samples[1] <= samples[2], samples)
+        self.assertEqual(self.js("return Module.picture().width"), self.form_size()[2])
+        self.driver.find_element("css selector", "#Samples button[data-maze='mazes/06-labyrinth.bmp']").click()
+        h.wait_opens(self.driver, 2)
+        self.assertIsNone(self.box())
+        self.client_width = 1200
+        self.js("scrollTo(0, 0)")
+        self.assert_fits(self.screen)
 
     def test_the_window_fits_the_screen_and_its_turns(self):
         for name, client_width in (("maze.bmp", 241), ("06-labyrinth.bmp", 1200)):
@@ -1288,14 +1325,24 @@ class Offline(Browser):
             "    .filter(([, w]) => w).map(([n, w]) => n + ' ' + w.state) : 'none'))")
 
     def test_reloaded_offline_it_starts_and_plays(self):
+        sample = "#Samples button[data-maze='mazes/02-green-and-red.bmp']"
         self.load()
         self.wait_worker()
+        # A sample is fetched when chosen, and kept from then on.
+        self.driver.find_element("css selector", sample).click()
+        h.wait_opens(self.driver, 1)
         self.stop_server()
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
                                     {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         self.driver.refresh()
         h.wait_ready(self.driver)
+        self.assertTrue(self.js("return Array.from(document.querySelectorAll('#Samples img'))"
+                                "    .every((i) => i.complete && i.naturalWidth === 96)"), "every preview kept")
+        self.driver.find_element("css selector", sample).click()
+        h.wait_opens(self.driver, 1)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.form_size()[2:], (306, 216))
         self.choose("maze.bmp")
         self.pointer((3, 9), (6, 12))
         self.assertTrue(self.timer_on())
@@ -1303,10 +1350,11 @@ class Offline(Browser):
         self.pointer((25, 5))
         self.assertEqual(self.status(), crashed())
         # Everything the worker keeps is there with no network: the page,
-        # the module, the icons, the manifest and any sample.
+        # the module, the icons, the manifest, the previews and the sample
+        # chosen.
         (files,) = self.kept().values()
         self.assertLessEqual({"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm",
-                              "/manifest.webmanifest", "/trulimek-256.png"}, set(files))
+                              "/manifest.webmanifest", "/trulimek-256.png", "/mazes/02-green-and-red.bmp"}, set(files))
         answers = self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "Promise.all(arguments[0].map((f) => fetch(f).then((r) => r.status, () => 'failed'))).then(done)", files)

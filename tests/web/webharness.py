@@ -29,12 +29,17 @@ class _Handler(serve.SiteHandler):
         super().log_request(code, size)
 
 
-class SiteServer:
-    """Serves one folder on 127.0.0.1 at a free port, in a thread, and keeps
-    the paths asked for."""
+class _PlainHandler(_Handler):
+    compress = False
 
-    def __init__(self, folder):
-        self.httpd = serve.server(folder, 0, _Handler)
+
+class SiteServer:
+    """Serves one folder on 127.0.0.1 at a free port, in a thread, as common
+    static hosts serve files (text gzipped) or, with compress=False, as
+    `python3 -m http.server` does, and keeps the paths asked for."""
+
+    def __init__(self, folder, compress=True):
+        self.httpd = serve.server(folder, 0, _Handler if compress else _PlainHandler)
         self.httpd.requests = []
         self.httpd.answers = []
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

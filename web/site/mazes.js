@@ -25,24 +25,50 @@ const trulimekMazes = (function () {
     // The list of mazes beside the window, or below it. Before a maze is
     // open it is what a visitor needs, and may run below the screen; once a
     // maze is open, the window has the screen: the list stays only where it
-    // leaves nothing to scroll.
+    // leaves nothing to scroll, and otherwise gives way to its two buttons,
+    // a new maze and the list again, beside or below the window. On a touch
+    // screen the window keeps room below it for them (a finger tall, after
+    // the page's gap), so a player with no address bar is never left with
+    // one maze; elsewhere they too give way where even they do not fit.
+    // "Seznam labyrintů" shows the whole list until the next Open ends.
+    const buttonsRoom = 44 + 16;
+    let listWantedAt = null;
+    function opened() {
+        const shown = Module.picture();
+        return shown.kind !== Module.PictureKind.Bitmap || shown.width > 0;
+    }
+    fit.keepBelow(() => opened() ? buttonsRoom : 0);
     function placeMazeList() {
         const aside = byId("Mazes");
         if (!aside)
             return;
-        aside.classList.remove("no-room");
         const root = document.documentElement;
-        const shown = Module.picture();
-        const opened = shown.kind !== Module.PictureKind.Bitmap || shown.width > 0;
-        aside.classList.toggle("no-room", root.scrollWidth > root.clientWidth ||
-                                          (opened && root.scrollHeight > root.clientHeight));
+        const opens = root.dataset.opens || "0";
+        if (listWantedAt !== opens)
+            listWantedAt = null;
+        aside.classList.remove("no-room", "buttons-only");
+        if (listWantedAt !== null)
+            return;
+        const overflows = () => root.scrollWidth > root.clientWidth || (opened() && root.scrollHeight > root.clientHeight);
+        if (overflows())
+            aside.classList.add("buttons-only");
+        if (overflows())
+            aside.classList.replace("buttons-only", "no-room");
+    }
+    function offerTheList() {
+        byId("MazeList").addEventListener("click", () => {
+            listWantedAt = document.documentElement.dataset.opens || "0";
+            placeMazeList();
+            byId("Samples").scrollIntoView({ block: "nearest" });
+        });
     }
     trulimekForm.onLayout(placeMazeList);
 
     // The largest maze that fits the visible area beside (or, on a narrow
     // screen, below) the list of mazes, under the strip as it is drawn there
     // (a finger tall on a touch screen), so the window shows it whole at
-    // one CSS pixel a pixel. Where the window beside the list could not hold
+    // one CSS pixel a pixel, with room below on a touch screen for the
+    // buttons the list leaves. Where the window beside the list could not hold
     // that strip (a tablet held upright), the maze takes the whole width:
     // the list gives way once a maze is open, as it does wherever it would
     // leave the page to scroll.
@@ -52,7 +78,8 @@ const trulimekMazes = (function () {
         const strip = fit.stripBesideMaze(trulimekForm.client().stripHeight);
         const room = window.innerWidth - 2 * fit.pageMargin - 2;
         const width = Math.max(244, Math.min(1600, room - besides >= strip.width ? room - besides : room));
-        const height = Math.max(120, Math.min(1000, Math.floor(window.innerHeight - 2 * fit.pageMargin - 2 - strip.height)));
+        const below = fit.touchScreen.matches ? buttonsRoom : 0;
+        const height = Math.max(120, Math.min(1000, Math.floor(window.innerHeight - 2 * fit.pageMargin - 2 - strip.height - below)));
         return { width, height };
     }
     // A finger covers the maze where it plays and cannot follow a passage as
@@ -118,6 +145,7 @@ const trulimekMazes = (function () {
         offerSamples();
         acceptDroppedFiles();
         offerNewMazes();
+        offerTheList();
         window.addEventListener("resize", placeMazeList);
     }
 

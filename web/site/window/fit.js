@@ -17,6 +17,9 @@ const trulimekFit = (function () {
     const buttonHeight = 21;
     const fingerHeight = 44;
     const touchScreen = window.matchMedia("(pointer: coarse)");
+    // CSS pixels the page keeps below the window on a touch screen, for what
+    // it shows there (web/site/mazes.js).
+    let keptBelow = () => 0;
 
     // The fit of a window whose client is `client.width` x `client.height`
     // pixels, the strip's `client.stripHeight` of them.
@@ -44,7 +47,8 @@ const trulimekFit = (function () {
         const stripHeight = fingerStrip(client.stripHeight);
         const across = Math.min(down, roomWidth / stripWidth);
         const mazeHeight = Math.max(1, client.height - client.stripHeight);
-        const scale = crisp(Math.min(roomWidth / client.width, Math.max(1, roomHeight - stripHeight) / mazeHeight));
+        const scale = crisp(Math.min(roomWidth / client.width,
+                                     Math.max(1, roomHeight - stripHeight - keptBelow()) / mazeHeight));
         // The captions a little smaller than the strip's width allows, so
         // "Nápověda" keeps room on each side whatever the face.
         return { pictureScale: scale, stripWidthScale: across, stripHeightScale: down, stripHeight,
@@ -69,5 +73,6 @@ const trulimekFit = (function () {
         return { width: stripWidth * fingerHeight / buttonHeight, height: fingerStrip(stripHeight) };
     }
 
-    return { pageMargin, stripWidth, touchScreen, fitWindow, sameFit, stripBesideMaze };
+    return { pageMargin, stripWidth, touchScreen, fitWindow, sameFit, stripBesideMaze,
+             keepBelow: (height) => { keptBelow = height; } };
 })();
