@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version with emscripten and runs its tests: the replay
 # tool compiled to WebAssembly, under Node, on the native tool's own tests and
-# scenarios; the page and the checker's page in headless Chromium. Works from
-# any folder; installs what is missing.
+# scenarios; the page and the checker's page in headless Chromium, and the
+# page's core in WebKitGTK and Firefox. Works from any folder; installs what
+# is missing.
 #   TRULIMEK_JOBS      parallel build jobs (default: all processors)
 #   TRULIMEK_BMPSUITE  the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
