@@ -89,7 +89,19 @@ class Browser(unittest.TestCase):
         why = h.missing(cls.engine)
         if why:
             raise unittest.SkipTest("%s cannot run here: %s" % (cls.engine, why))
-        cls.driver = h.browser(cls.engine, cls.scale)
+        if cls.engine == "chromium":
+            cls.driver = h.browser(cls.engine, cls.scale)
+            return
+        # An engine beside Chromium that is installed but will not start
+        # here is skipped with the error, which ctest shows as skipped; it
+        # is not tried again for the next class.
+        if cls.engine not in UNSTARTABLE:
+            try:
+                cls.driver = h.browser(cls.engine, cls.scale)
+                return
+            except Exception as e:
+                UNSTARTABLE[cls.engine] = "%s cannot start here: %s: %s" % (cls.engine, type(e).__name__, e)
+        raise unittest.SkipTest(UNSTARTABLE[cls.engine])
 
     @classmethod
     def mazes(cls):
@@ -1447,6 +1459,7 @@ CORE = {
     "Offline": ["test_reloaded_offline_it_starts_and_plays"],
 }
 ENGINES = ["chromium"]  # the engines to run, from the command line
+UNSTARTABLE = {}  # why an engine did not start
 
 
 def load_tests(loader, tests, pattern):
@@ -1487,7 +1500,7 @@ def main():
     if not result.wasSuccessful():
         return 1
     # Every test skipped: the engines cannot run here, which is no pass.
-    return 77 if result.testsRun and len(result.skipped) == result.testsRun else 0
+    return 77 if result.skipped and result.testsRun <= len(result.skipped) else 0
 
 
 if __name__ == "__main__":

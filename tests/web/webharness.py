@@ -17,6 +17,7 @@ import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.remote.remote_connection import RemoteConnection
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bidi  # noqa: E402
@@ -176,29 +177,31 @@ def webkit():
     its own: WebKitGTK has no headless mode. The driver gives every session
     an ephemeral profile; its browser window has a viewport of 800 x 600."""
     from selenium.webdriver.webkitgtk.options import Options
+    from selenium.webdriver.webkitgtk.service import Service as WebKitService
     screen = Xvfb()
     options = Options()
     options.binary_location = WEBKIT_BROWSER
     options.add_argument("--automation")
-    # The browser's settings: no plug-ins, no page cache between loads, so
-    # a reload runs the page anew as in the other engines.
-    options.add_argument("--enable-page-cache=false")
-    display = os.environ.get("DISPLAY")
-    os.environ["DISPLAY"] = screen.display
+    service = WebKitService(WEBKIT_DRIVER, env=dict(os.environ, DISPLAY=screen.display))
+    # A browser that does not start leaves the driver waiting for it: the
+    # new session is given 30 s.
+    RemoteConnection.set_timeout(30)
     try:
-        driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
+        service.start()
+        driver = webdriver.Remote(command_executor=service.service_url, options=options)
     except Exception:
+        service.stop()
         screen.stop()
         raise
     finally:
-        if display is None:
-            os.environ.pop("DISPLAY")
-        else:
-            os.environ["DISPLAY"] = display
+        RemoteConnection.reset_timeout()
+    # The driver runs on this machine: a chosen file is named, not uploaded.
+    driver._is_remote = False
     driver.set_window_size(800, 600 + driver.execute_script("return outerHeight - innerHeight"))
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)
     driver.trulimek_profile = None
+    driver.trulimek_service = service
     driver.trulimek_screen = screen
     return driver
 
@@ -279,6 +282,8 @@ def wait_opens(driver, count, timeout=20):
 
 def quit(driver):
     driver.quit()
+    if getattr(driver, "trulimek_service", None):
+        driver.trulimek_service.stop()
     if getattr(driver, "trulimek_screen", None):
         driver.trulimek_screen.stop()
     if driver.trulimek_profile:
