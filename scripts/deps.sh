@@ -23,6 +23,7 @@ trulimek_test_packages=(
     python3
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine wixl locales
     emscripten nodejs chromium chromium-driver python3-selenium
+    webkit2gtk-driver firefox-esr
 )
 
 # apt-get with these arguments, as root, waiting up to 15 minutes for

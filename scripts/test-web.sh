@@ -2,8 +2,8 @@
 # Builds the browser version with emscripten and runs its tests: the replay
 # tool compiled to WebAssembly, under Node, on the native tool's own tests and
 # scenarios; the page and the checker's page in headless Chromium, with
-# axe-core and Lighthouse from npm. Works from any folder; installs what is
-# missing.
+# axe-core and Lighthouse from npm, and the page's core in WebKitGTK and
+# Firefox. Works from any folder; installs what is missing.
 #   TRULIMEK_JOBS      parallel build jobs (default: all processors)
 #   TRULIMEK_BMPSUITE  the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail

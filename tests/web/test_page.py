@@ -2,8 +2,9 @@
 """The page and the checker's page in headless Chromium, served from
 127.0.0.1: a maze chosen through the file input, played with WebDriver
 pointer actions, the status read back, the message boxes opened and closed.
+The core of them (CORE) also in WebKitGTK and in Firefox.
 
-    test_page.py --build BUILD-WEB [unittest options]
+    test_page.py --build BUILD-WEB [--engines chromium,webkit,firefox] [unittest options]
 """
 import argparse
 import json
@@ -68,10 +69,30 @@ def bmp_header_only(width, height, bits=24):
 
 
 class Browser(unittest.TestCase):
-    """One Chromium session and one server for a class of tests, with the
+    """One browser session and one server for a class of tests, with the
     maze files its `mazes` gives, and the helpers that drive the page."""
+    engine = "chromium"
     scale = None
     site = "site"
+
+    @classmethod
+    def start_browser(cls):
+        why = h.missing(cls.engine)
+        if why:
+            raise unittest.SkipTest("%s cannot run here: %s" % (cls.engine, why))
+        if cls.engine == "chromium":
+            cls.driver = h.browser(cls.engine, cls.scale)
+            return
+        # An engine beside Chromium that is installed but will not start
+        # here is skipped with the error, which ctest shows as skipped; it
+        # is not tried again for the next class.
+        if cls.engine not in UNSTARTABLE:
+            try:
+                cls.driver = h.browser(cls.engine, cls.scale)
+                return
+            except Exception as e:
+                UNSTARTABLE[cls.engine] = "%s cannot start here: %s: %s" % (cls.engine, type(e).__name__, e)
+        raise unittest.SkipTest(UNSTARTABLE[cls.engine])
 
     @classmethod
     def mazes(cls):
@@ -87,7 +108,11 @@ class Browser(unittest.TestCase):
             with open(os.path.join(cls.files, name), "wb") as f:
                 f.write(data)
         cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
-        cls.driver = h.chromium(cls.scale)
+        try:
+            cls.start_browser()
+        except BaseException:
+            cls.server.__exit__(None, None, None)
+            raise
 
     @classmethod
     def tearDownClass(cls):
@@ -230,7 +255,7 @@ class Page(Browser):
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
         self.assertEqual(font, ["11px", "center"])
         # Tab goes round the buttons, and Shift+Tab back.
-        self.driver.find_element("id", "Button1").send_keys("")
+        self.js("document.getElementById('Button1').focus()")
         order = []
         for shift in (False, False, False, True):
             keys = ActionChains(self.driver)
@@ -585,6 +610,21 @@ class Page(Browser):
         self.assertTrue(self.timer_on())
         self.assertEqual(self.status()[1], WHITE)
 
+    def test_a_box_opened_by_the_pointer_shows_no_focus_ring(self):
+        # Its OK button has the focus, as in the desktop window, but shows
+        # its ring only when the keyboard opened the box.
+        self.load()
+        ring = ("const b = document.querySelector('#MessageBox button');"
+                "return [document.activeElement === b, getComputedStyle(b).outlineStyle]")
+        self.driver.find_element("id", "Button2").click()
+        self.assertEqual(self.js(ring), [True, "none"])
+        self.press_ok()
+        self.js("document.getElementById('Button2').focus()")
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+        self.assertEqual(self.js(ring), [True, "dotted"])
+        self.press_ok()
+
     # ---- failed opens
 
     def test_failed_opens_show_their_message_and_keep_the_maze(self):
@@ -604,6 +644,8 @@ class Page(Browser):
         ]
         for name, text in cases:
             with self.subTest(name=name):
+                if name == "folder.bmp" and self.engine == "firefox":
+                    self.skipTest("Firefox's remote agent chooses no folder (input.setFiles: Is directory)")
                 self.choose(name)
                 self.assertEqual(self.box(), ("trulimek", text, True))
                 self.press_ok()
@@ -1276,7 +1318,7 @@ class Offline(Browser):
         for name, data in cls.mazes().items():
             with open(os.path.join(cls.files, name), "wb") as f:
                 f.write(data)
-        cls.driver = h.chromium()
+        cls.start_browser()
 
     @classmethod
     def tearDownClass(cls):
@@ -1290,8 +1332,7 @@ class Offline(Browser):
         self.serving = True
 
     def tearDown(self):
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
-                                    {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        h.set_offline(self.driver, False)
         self.stop_server()
 
     def stop_server(self):
@@ -1332,9 +1373,7 @@ class Offline(Browser):
         self.driver.find_element("css selector", sample).click()
         h.wait_opens(self.driver, 1)
         self.stop_server()
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
-                                    {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        h.set_offline(self.driver, True)
         self.driver.refresh()
         h.wait_ready(self.driver)
         self.assertTrue(self.js("return Array.from(document.querySelectorAll('#Samples img'))"
@@ -1446,20 +1485,61 @@ class Densities(Browser):
             self.assertGreaterEqual(free, 6, name + ": at least 3 CSS pixels on each side")
 
 
+# The tests that also run in the other engines: the page loads, a sample
+# opens 1:1 and is played to the finish, the shared games to the finish and
+# to the crash, the boxes, the failed opens, the offline reload.
+CORE = {
+    "Page": ["test_window_at_start", "test_open_fits_the_window_and_hides_the_key_pixels", "test_whole_games",
+             "test_crash_then_finish", "test_stopwatch_runs_on_under_the_help_box",
+             "test_a_box_opened_by_the_pointer_shows_no_focus_ring",
+             "test_failed_opens_show_their_message_and_keep_the_maze",
+             "test_icon_replaces_the_maze_and_every_move_fails_on_it"],
+    "MazesBesideTheWindow": ["test_a_sample_opens_with_one_click_and_is_played_to_the_finish"],
+    "Offline": ["test_reloaded_offline_it_starts_and_plays"],
+}
+ENGINES = ["chromium"]  # the engines to run, from the command line
+UNSTARTABLE = {}  # why an engine did not start
+
+
+def load_tests(loader, tests, pattern):
+    """Every test in Chromium; the core in each other engine named, as a
+    class of its own (PageInWebkit, OfflineInFirefox)."""
+    suite = unittest.TestSuite()
+    if "chromium" in ENGINES:
+        suite.addTests(tests)
+    for engine in ENGINES:
+        if engine == "chromium":
+            continue
+        for base, names in CORE.items():
+            cls = type("%sIn%s" % (base, engine.capitalize()), (globals()[base],), {"engine": engine})
+            suite.addTests(cls(name) for name in loader.getTestCaseNames(cls) if name in names)
+    return suite
+
+
 def main():
     global BUILD
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="a build of web/")
+    parser.add_argument("--engines", default="chromium",
+                        help="the engines to run, comma-separated, of " + ", ".join(h.ENGINES))
     parser.add_argument("--cases", required=True, help="the program that writes the window's cases as JSON")
     args, rest = parser.parse_known_args()
     BUILD = os.path.abspath(args.build)
+    ENGINES[:] = args.engines.split(",")
+    unknown = set(ENGINES) - set(h.ENGINES)
+    if unknown:
+        parser.error("no engine " + ", ".join(sorted(unknown)))
     global CASES
     CASES = json.loads(subprocess.run([args.cases], check=True, capture_output=True, text=True).stdout)
     if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):
         print("no built page in %s/site" % BUILD, file=sys.stderr)
         return 1
     program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-    return 0 if program.result.wasSuccessful() else 1
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    # Every test skipped: the engines cannot run here, which is no pass.
+    return 77 if result.skipped and result.testsRun <= len(result.skipped) else 0
 
 
 if __name__ == "__main__":

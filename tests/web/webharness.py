@@ -1,17 +1,25 @@
-"""What the browser tests share: a static file server on 127.0.0.1, headless
-Chromium driven by selenium, and maze files written byte by byte.
+"""What the browser tests share: a static file server on 127.0.0.1, the
+browsers driven through WebDriver (headless Chromium, WebKitGTK under Xvfb,
+headless Firefox through WebDriver BiDi), and maze files written byte by
+byte.
 
-Chromium runs with a new empty profile, without background networking, and
-resolves no host but 127.0.0.1, so a request anywhere else fails.
+Each browser runs with a new empty profile, without background networking,
+and reaches no host but 127.0.0.1, so a request anywhere else fails.
 """
+import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.remote.remote_connection import RemoteConnection
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bidi  # noqa: E402
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
@@ -126,6 +134,145 @@ def chromium(scale=None):
     return driver
 
 
+WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+ENGINES = ("chromium", "webkit", "firefox")
+
+
+def missing(engine):
+    """Why the engine cannot run here, or None when it can."""
+    wanted = {"chromium": [shutil.which("chromium") or "/usr/bin/chromium",
+                           shutil.which("chromedriver") or "/usr/bin/chromedriver"],
+              "webkit": [WEBKIT_BROWSER, WEBKIT_DRIVER, shutil.which("Xvfb") or "/usr/bin/Xvfb"],
+              "firefox": [shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"]}[engine]
+    absent = [path for path in wanted if not os.access(path, os.X_OK)]
+    return "not installed: " + ", ".join(absent) if absent else None
+
+
+def browser(engine="chromium", scale=None):
+    """A new session of the engine; only Chromium takes a density."""
+    if engine != "chromium" and scale:
+        raise ValueError("only Chromium is given a density")
+    driver = {"chromium": lambda: chromium(scale), "webkit": webkit, "firefox": firefox}[engine]()
+    driver.trulimek_engine = engine
+    return driver
+
+
+class Xvfb:
+    """An X server of its own: Xvfb picks a free display and tells it."""
+
+    def __init__(self, size="1280x1024x24"):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"],
+                                        pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as told:
+            number = told.readline().strip()
+        if not number:
+            self.process.wait()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def webkit():
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, on an X server of
+    its own: WebKitGTK has no headless mode. The driver gives every session
+    an ephemeral profile; its browser window has a viewport of 800 x 600."""
+    from selenium.webdriver.webkitgtk.options import Options
+    from selenium.webdriver.webkitgtk.service import Service as WebKitService
+    screen = Xvfb()
+    options = Options()
+    options.binary_location = WEBKIT_BROWSER
+    options.add_argument("--automation")
+    service = WebKitService(WEBKIT_DRIVER, env=dict(os.environ, DISPLAY=screen.display))
+    # A browser that does not start leaves the driver waiting for it: the
+    # new session is given 30 s.
+    RemoteConnection.set_timeout(30)
+    try:
+        service.start()
+        driver = webdriver.Remote(command_executor=service.service_url, options=options)
+    except Exception:
+        service.stop()
+        screen.stop()
+        raise
+    finally:
+        RemoteConnection.reset_timeout()
+    # The driver runs on this machine: a chosen file is named, not uploaded.
+    driver._is_remote = False
+    driver.set_window_size(800, 600 + driver.execute_script("return outerHeight - innerHeight"))
+    driver.set_page_load_timeout(30)
+    driver.set_script_timeout(30)
+    driver.trulimek_profile = None
+    driver.trulimek_service = service
+    driver.trulimek_screen = screen
+    return driver
+
+
+# Firefox's preferences for a profile that asks nothing of any other host:
+# every address but the loopback goes to a proxy that is not there.
+FIREFOX_PREFERENCES = {
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.proxy.no_proxies_on": "127.0.0.1",
+    "network.proxy.allow_hijacking_localhost": False,
+    "network.dns.disableIPv6": True,
+    "app.update.disabledForTesting": True,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "services.settings.server": "http://127.0.0.1:9/",
+    "extensions.update.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "browser.safebrowsing.downloads.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.newtabpage.enabled": False,
+    "dom.disable_open_during_load": False,
+    "remote.prefs.recommended": True,
+}
+
+
+def firefox():
+    """Headless Firefox with a new profile, through its remote agent."""
+    profile = tempfile.mkdtemp(prefix="trulimek-firefox-")
+    with open(os.path.join(profile, "user.js"), "w") as f:
+        for name, value in FIREFOX_PREFERENCES.items():
+            f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+    binary = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
+    try:
+        driver = bidi.Firefox(binary, profile)
+    except Exception:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
+    driver.trulimek_profile = profile
+    return driver
+
+
+def set_offline(driver, offline):
+    """Cuts the browser's network, or gives it back, where the engine can be
+    told so (WebKitGTK's driver cannot: there a stopped server is the
+    network gone)."""
+    if driver.trulimek_engine == "chromium":
+        if offline:
+            driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                               {"offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    elif driver.trulimek_engine == "firefox":
+        driver.command("emulation.setNetworkConditions",
+                       {"networkConditions": {"type": "offline"} if offline else None, "contexts": [driver.context]})
+
+
 def wait_ready(driver, timeout=20):
     """Until the page says its module is running and its window drawn."""
     from selenium.webdriver.support.ui import WebDriverWait
@@ -141,6 +288,11 @@ def wait_opens(driver, count, timeout=20):
 
 def quit(driver):
     driver.quit()
-    shutil.rmtree(driver.trulimek_profile, ignore_errors=True)
+    if getattr(driver, "trulimek_service", None):
+        driver.trulimek_service.stop()
+    if getattr(driver, "trulimek_screen", None):
+        driver.trulimek_screen.stop()
+    if driver.trulimek_profile:
+        shutil.rmtree(driver.trulimek_profile, ignore_errors=True)
 
 

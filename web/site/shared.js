@@ -11,6 +11,9 @@
 // coming, so nothing is written after. The buffer stays its owner's to free.
 async function trulimekReadInto(file, buffer) {
     const size = file.size, piece = 4 << 20;
+    // WebKit gives a chosen folder as a file of no bytes, which cannot be read.
+    if (size === 0)
+        return file.arrayBuffer().then(() => true, () => false);
     let next = 0, whole = true;
     const reader = async () => {
         while (whole && next < size) {

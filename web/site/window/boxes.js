@@ -4,6 +4,12 @@ const trulimekBoxes = (function () {
     const box = document.getElementById("MessageBox");
     const form = document.getElementById("Form1");
     const queue = [];
+    // The OK button shows its focus ring only when a key gave the last
+    // input, as when the player gave it the focus: WebKit would show it for
+    // any focus a script gives (trulimek.css).
+    let byKey = false;
+    addEventListener("keydown", () => { byKey = true; box.classList.remove("pointer-focus"); }, true);
+    addEventListener("pointerdown", () => { byKey = false; }, true);
 
     function show(caption, message, isError) {
         queue.push({ caption, message, isError });
@@ -17,6 +23,7 @@ const trulimekBoxes = (function () {
         box.classList.toggle("error", next.isError);
         box.showModal();
         place();
+        box.classList.toggle("pointer-focus", !byKey);
         box.querySelector("button").focus();
     }
     // Over the game, not in the middle of a long page: centred on the

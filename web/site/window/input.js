@@ -95,7 +95,9 @@ const trulimekInput = (function () {
     // than on into the browser.
     const buttons = ["Button1", "Button2", "Button3"].map(byId);
     form.addEventListener("keydown", (e) => {
-        if (e.key !== "Tab" || e.altKey || e.ctrlKey || e.metaKey)
+        // WebKitGTK gives Shift+Tab as an "Unidentified" key on the Tab key.
+        const tab = e.key === "Tab" || (e.key === "Unidentified" && e.code === "Tab");
+        if (!tab || e.altKey || e.ctrlKey || e.metaKey)
             return;
         const next = Module.nextTabStop(buttons.length, buttons.indexOf(document.activeElement), e.shiftKey);
         e.preventDefault();
