@@ -516,6 +516,17 @@ class Page(Browser):
                 self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [9, 10])
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
+    def press_key(self, held, key):
+        """A key pressed and released where the focus is, the modifiers
+        `held` down around it."""
+        chain = ActionChains(self.driver)
+        for modifier in held:
+            chain.key_down(modifier)
+        chain.send_keys(key)
+        for modifier in held:
+            chain.key_up(modifier)
+        chain.perform()
+
     def test_keys_and_the_focus(self):
         # On the window as it starts: the focus on the first stop, kept by a
         # click on the maze; Enter presses the focused button, as Space does.
@@ -529,14 +540,7 @@ class Page(Browser):
                     if step == "click":
                         self.pointer((10, 10), button=MouseButton.LEFT)
                         continue
-                    held, key = keys[step]
-                    chain = ActionChains(self.driver)
-                    for modifier in held:
-                        chain.key_down(modifier)
-                    chain.send_keys(key)
-                    for modifier in held:
-                        chain.key_up(modifier)
-                    chain.perform()
+                    self.press_key(*keys[step])
                 if case["helpBoxes"]:
                     self.assertEqual(self.box()[0], message("helpCaption"))
                     self.press_ok()
@@ -551,13 +555,7 @@ class Page(Browser):
         self.assertEqual(self.box()[0], message("helpCaption"))
         in_box = "return document.activeElement === document.querySelector('#MessageBox button')"
         for held in ((), (Keys.SHIFT,), ()):
-            chain = ActionChains(self.driver)
-            for modifier in held:
-                chain.key_down(modifier)
-            chain.send_keys(Keys.TAB)
-            for modifier in held:
-                chain.key_up(modifier)
-            chain.perform()
+            self.press_key(held, Keys.TAB)
             self.assertTrue(self.js(in_box), held)
         ActionChains(self.driver).send_keys(Keys.ENTER).perform()
         WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
