@@ -43,9 +43,9 @@ void TApplication::Run()
     if (!mainForm_)
         return;
     terminated_ = false;
-    ShowWindow(mainForm_->handle(), SW_SHOWNORMAL);
     // Shown, the form is active, which gives the focus to the first stop
     // of its cycle (TForm's WM_ACTIVATE).
+    ShowWindow(mainForm_->handle(), SW_SHOWNORMAL);
     UpdateWindow(mainForm_->handle());
     MSG msg;
     while (!terminated_ && GetMessageW(&msg, nullptr, 0, 0) > 0)

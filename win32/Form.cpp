@@ -291,11 +291,12 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (const HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
                 focused_ = focus;
         } else if (!HIWORD(wParam)) {
-            const std::vector<HWND> cycle = tabCycle();
-            if (focused_ && IsChild(hwnd_, focused_))
+            if (!focused_ || !IsChild(hwnd_, focused_)) {
+                const std::vector<HWND> cycle = tabCycle();
+                focused_ = cycle.empty() ? nullptr : cycle.front();
+            }
+            if (focused_)
                 SetFocus(focused_);
-            else if (!cycle.empty())
-                SetFocus(cycle.front());
         }
         return 0;
     case WM_CLOSE:
