@@ -98,6 +98,29 @@ std::vector<std::size_t> tabCycle(std::span<const std::vector<int>> paths);
 // the first stop forwards, the last backwards. `count` must not be 0.
 std::size_t nextTabStop(std::size_t count, std::optional<std::size_t> at, bool backwards);
 
+// The keys the window acts on itself, whichever of its buttons has the focus.
+enum class Key { tab, enter, other };
+
+// What a key pressed in the window does: Tab moves the focus to the next stop
+// of the cycle and Shift+Tab to the one before; Enter, with or without Shift,
+// presses the focused button at once, as on the system's own dialogs. With
+// Ctrl or Alt held, neither: those are the system's and the browser's. Space
+// is each button's own (it presses on the key's release, the button shown
+// pushed in meanwhile), alike on every host.
+enum class KeyAction { none, nextStop, previousStop, pressFocused };
+
+constexpr KeyAction keyAction(Key key, bool shift, bool ctrlOrAlt)
+{
+    if (ctrlOrAlt)
+        return KeyAction::none;
+    switch (key) {
+    case Key::tab: return shift ? KeyAction::previousStop : KeyAction::nextStop;
+    case Key::enter: return KeyAction::pressFocused;
+    case Key::other: break;
+    }
+    return KeyAction::none;
+}
+
 // Whether a pointer move reaches the picture's handler: over the picture
 // always, off it only while the left button is held after a press on it (the
 // picture has the pointer captured, so a drag off the maze is still swept).

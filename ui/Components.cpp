@@ -12,6 +12,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -247,8 +248,24 @@ TButton::TButton(QWidget& parent, const char* name, Bounds bounds, const std::st
 void TButton::mouseMoveEvent(QMouseEvent* event)
 {
     QPushButton::mouseMoveEvent(event);
-    if (event->buttons() != Qt::NoButton)
+    // Another button pressed here takes nothing, as on the platform: its
+    // moves go on to the form, which hands those over the maze to it.
+    if (event->buttons().testFlag(Qt::LeftButton))
         event->accept();
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if (enter
+        && form::keyAction(form::Key::enter, held.testFlag(Qt::ShiftModifier),
+                           held & (Qt::ControlModifier | Qt::AltModifier))
+               == form::KeyAction::pressFocused) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 // ---- TImage

@@ -102,9 +102,11 @@ public:
     TNotifyEvent OnClick;
 
 protected:
-    // Pressed, it keeps every move, even off itself, as the platform's
-    // button takes the pointer: none reaches the maze.
+    // Pressed with the left button, it keeps every move, even off itself, as
+    // the platform's button takes the pointer: none reaches the maze.
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Enter presses it, as Space does (form::keyAction).
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The picture control. Draws its picture 1:1 in logical pixels at its

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Guard.h"
+#include "app/FormLayout.h"
 #include "game/system/WideText.h"
 
 #include <commctrl.h>
@@ -42,11 +43,10 @@ void TApplication::Run()
     if (!mainForm_)
         return;
     terminated_ = false;
+    // Shown, the form is active, which gives the focus to the first stop
+    // of its cycle (TForm's WM_ACTIVATE).
     ShowWindow(mainForm_->handle(), SW_SHOWNORMAL);
     UpdateWindow(mainForm_->handle());
-    // The first control in the tab order starts with the focus.
-    if (const auto cycle = mainForm_->tabCycle(); !cycle.empty())
-        SetFocus(cycle.front());
     MSG msg;
     while (!terminated_ && GetMessageW(&msg, nullptr, 0, 0) > 0)
         dispatchMessage(msg);
@@ -67,12 +67,24 @@ bool TApplication::ProcessMessages()
 
 void TApplication::dispatchMessage(MSG& msg)
 {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && mainForm_
-        && !(GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
-        && mainForm_->moveFocus(msg.hwnd, GetKeyState(VK_SHIFT) < 0))
+    if (msg.message == WM_KEYDOWN && mainForm_ && takeKey(msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+}
+
+bool TApplication::takeKey(const MSG& msg)
+{
+    const form::Key key = msg.wParam == VK_TAB ? form::Key::tab
+                          : msg.wParam == VK_RETURN ? form::Key::enter
+                                                    : form::Key::other;
+    switch (form::keyAction(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)) {
+    case form::KeyAction::nextStop: return mainForm_->moveFocus(msg.hwnd, false);
+    case form::KeyAction::previousStop: return mainForm_->moveFocus(msg.hwnd, true);
+    case form::KeyAction::pressFocused: return mainForm_->pressButton(msg.hwnd);
+    case form::KeyAction::none: break;
+    }
+    return false;
 }
 
 std::string TApplication::Title() const

@@ -40,7 +40,8 @@ public:
     // Dispatches the messages waiting, as the loop does, and returns. False
     // once the application has been told to end.
     bool ProcessMessages();
-    // One message of the loop: the Tab key moves the focus, the rest goes to
+    // One message of the loop: the keys the window acts on itself (Tab
+    // moves the focus, Enter presses the focused button), the rest goes to
     // its window.
     void dispatchMessage(MSG& msg);
 
@@ -60,6 +61,10 @@ private:
     ApplicationPointer<TApplication> pointer_{Application, *this};
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+
+    // A key pressed in the main form that form::keyAction gives a meaning;
+    // true when it was taken.
+    bool takeKey(const MSG& msg);
 
     // The error box: the message, the stop icon, one OK button, the title.
     void showErrorBox(const std::string& message);

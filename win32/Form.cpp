@@ -265,6 +265,15 @@ bool TForm::moveFocus(HWND from, bool backwards)
     return true;
 }
 
+bool TForm::pressButton(HWND focused)
+{
+    if (!IsChild(hwnd_, focused) || !TButton::fromHandle(focused))
+        return false;
+    // The button's own click: it shows itself pushed and tells its parent.
+    SendMessageW(focused, BM_CLICK, 0, 0);
+    return true;
+}
+
 LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -273,6 +282,22 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SIZE:
         alignChildren();
+        return 0;
+    case WM_ACTIVATE:
+        // As the system's dialogs keep it: the focus leaves with the form
+        // and comes back to the control that had it, the first stop of the
+        // cycle at first, never to the form itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (const HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
+                focused_ = focus;
+        } else if (!HIWORD(wParam)) {
+            if (!focused_ || !IsChild(hwnd_, focused_)) {
+                const std::vector<HWND> cycle = tabCycle();
+                focused_ = cycle.empty() ? nullptr : cycle.front();
+            }
+            if (focused_)
+                SetFocus(focused_);
+        }
         return 0;
     case WM_CLOSE:
         // Nothing is asked and nothing is saved: the main form ends the

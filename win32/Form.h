@@ -40,6 +40,9 @@ public:
     // Moves the focus on from the window that has it; false when that window
     // is none of this form's.
     bool moveFocus(HWND from, bool backwards);
+    // Presses the button of this form that has the focus, as a click does;
+    // false when `focused` is none of its buttons.
+    bool pressButton(HWND focused);
 
     // Told when the form is destroyed, by whoever holds on to it.
     std::function<void(TForm*)> OnDestroy;
@@ -48,6 +51,8 @@ public:
 
 private:
     HFONT ownFont_ = nullptr;
+    // The control that had the focus when the form was last active.
+    HWND focused_ = nullptr;
     std::vector<std::pair<TWinControl*, TAlign>> aligned_;
 
     void applySize();

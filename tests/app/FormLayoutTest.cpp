@@ -1,6 +1,6 @@
 // The window's numbers and rules as every platform takes them: the size Open
 // gives the window for a picture, keeping it on the screen, laying out the
-// aligned children, the Tab cycle, and the picture coordinates a pointer
+// aligned children, the Tab cycle, the keys the window acts on, and the picture coordinates a pointer
 // position becomes.
 
 #include "app/FormLayout.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -151,5 +152,36 @@ INSTANTIATE_TEST_SUITE_P(ThreeButtons, TabStops,
                          testing::Values(TabCase{0, false, 1}, TabCase{2, false, 0}, TabCase{0, true, 2},
                                          TabCase{2, true, 1}, TabCase{std::nullopt, false, 0},
                                          TabCase{std::nullopt, true, 2}, TabCase{7, false, 0}));
+
+struct KeyCase {
+    const char* name;
+    form::Key key;
+    bool shift, ctrlOrAlt;
+    form::KeyAction action;
+};
+
+class Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, WhatEachDoesInTheWindow)
+{
+    const KeyCase& c = GetParam();
+    EXPECT_EQ(form::keyAction(c.key, c.shift, c.ctrlOrAlt), c.action);
+}
+
+using form::Key;
+using form::KeyAction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Keys,
+    testing::Values(KeyCase{"Tab", Key::tab, false, false, KeyAction::nextStop},
+                    KeyCase{"ShiftTab", Key::tab, true, false, KeyAction::previousStop},
+                    KeyCase{"CtrlTab", Key::tab, false, true, KeyAction::none},
+                    KeyCase{"CtrlShiftTab", Key::tab, true, true, KeyAction::none},
+                    KeyCase{"Enter", Key::enter, false, false, KeyAction::pressFocused},
+                    KeyCase{"ShiftEnter", Key::enter, true, false, KeyAction::pressFocused},
+                    KeyCase{"CtrlEnter", Key::enter, false, true, KeyAction::none},
+                    KeyCase{"Other", Key::other, false, false, KeyAction::none},
+                    KeyCase{"ShiftOther", Key::other, true, false, KeyAction::none}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

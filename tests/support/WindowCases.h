@@ -134,6 +134,65 @@ constexpr bool reported(Button button, const PointerPlace& place)
     return place.overImage || button == Button::Left;
 }
 
+// ---- A drag onto the maze from a press elsewhere in the window: after
+// "m3,9 m6,9" (a run), the left button or a finger goes down at x, y (in
+// picture coordinates: the strip lies above the picture), moves one pixel to
+// the right there, then over the maze to 7,9 and 8,10, and is released at
+// 8,10; then the pointer moves to 9,10. Each suite routes the press and the
+// moves as its system does. A press of the left button on a button keeps
+// the pointer on the button until its release, so no move reaches the maze;
+// a press on the strip or its label, or of another button anywhere, takes
+// it nowhere, so the moves over the maze are reported. The move after the
+// release is reported either way. A finger plays as the left button does.
+enum class Pointer { LeftButton, RightButton, Finger };
+
+struct DragOnto {
+    const char* name;
+    Pointer pointer;
+    int x, y;
+    bool reported;
+};
+
+inline constexpr DragOnto dragsOnto[] = {
+    {"left button from the strip", Pointer::LeftButton, 1, -13, true},
+    {"left button from the label", Pointer::LeftButton, 30, -13, true},
+    {"left button from a button", Pointer::LeftButton, 152, -12, false},
+    {"right button from a button", Pointer::RightButton, 152, -12, true},
+    {"finger from the strip", Pointer::Finger, 1, -13, true},
+    {"finger from the label", Pointer::Finger, 30, -13, true},
+    {"finger from a button", Pointer::Finger, 152, -12, false},
+};
+
+// ---- Keys and the focus, on the window as it starts. Steps: "tab",
+// "shift+tab", "enter", "shift+enter", "ctrl+enter", "space" (each key
+// pressed and released where the focus is), "click" (the left button
+// pressed and released on the maze area at 10,10). Then `focused` has the
+// focus, and the help box was shown `helpBoxes` times: Button2's press is
+// the one every suite counts alike. The window starts with the focus on the
+// first stop, a click on the maze leaves it where it is, Enter presses the
+// focused button as Space does, and with Ctrl held it presses nothing.
+struct KeyCase {
+    const char* name;
+    const char* steps;
+    const char* focused;
+    int helpBoxes;
+};
+
+inline constexpr KeyCase keyCases[] = {
+    {"at start: the first stop", "", "Button1", 0},
+    {"Tab", "tab", "Button2", 0},
+    {"Tab round to the first", "tab tab tab", "Button1", 0},
+    {"Shift+Tab goes back from the first to the last", "shift+tab", "Button3", 0},
+    {"Shift+Tab twice", "shift+tab shift+tab", "Button2", 0},
+    {"a click on the maze keeps the focus", "click", "Button1", 0},
+    {"a click on the maze keeps a moved focus", "tab click", "Button2", 0},
+    {"Enter presses the focused button", "tab enter", "Button2", 1},
+    {"Shift+Enter too", "tab shift+enter", "Button2", 1},
+    {"Ctrl+Enter presses nothing", "tab ctrl+enter", "Button2", 0},
+    {"Enter after a click on the maze", "shift+tab shift+tab click enter", "Button2", 1},
+    {"Space after a click on the maze", "tab click space", "Button2", 1},
+};
+
 // ---- The real timer: from the start, moves along the path below it every
 // `every` ms for at least `forAtLeast` ms (and until `tenths` have come, or
 // `atMost` ms). Each move before the first tick enables the running timer

@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -469,52 +471,122 @@ private Q_SLOTS:
             QTest::mouseRelease(Form1->windowHandle(), held, {}, inWindow(outside.x(), outside.y()));
     }
 
-    // A left press on the black strip, or on its label, then a drag into the
-    // maze: the moves over Image1 are reported, as they are on Windows, where
-    // nothing takes the pointer on a press there; a button keeps the moves
-    // after a press on it, as a Windows button takes the pointer.
-    void aDragFromTheStripReachesTheMaze_data()
+    // A press on the black strip, on its label or on a button, then a drag
+    // onto the maze (windowCases::dragsOnto). Qt's implicit grab keeps every
+    // move after a press for the widget pressed; the form hands those over
+    // the maze on to it, as on Windows, where nothing takes the pointer on a
+    // press there, while a button keeps them, as a Windows button takes the
+    // pointer. A finger is a touch that Qt turns into the mouse's press,
+    // moves and release.
+    void aDragOntoTheMaze_data()
     {
-        QTest::addColumn<QString>("pressedOn");
+        QTest::addColumn<int>("pointer");
+        QTest::addColumn<QPoint>("press");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("strip") << QStringLiteral("strip") << true;
-        QTest::newRow("label") << QStringLiteral("label") << true;
-        QTest::newRow("button") << QStringLiteral("button") << false;
+        for (const windowCases::DragOnto& d : windowCases::dragsOnto)
+            QTest::newRow(d.name) << int(d.pointer) << QPoint(d.x, d.y) << d.reported;
     }
 
-    void aDragFromTheStripReachesTheMaze()
+    void aDragOntoTheMaze()
     {
-        QFETCH(QString, pressedOn);
+        QFETCH(int, pointer);
+        QFETCH(QPoint, press);
         QFETCH(bool, reported);
+        const bool finger = windowCases::Pointer(pointer) == windowCases::Pointer::Finger;
+        const Qt::MouseButton button =
+            windowCases::Pointer(pointer) == windowCases::Pointer::RightButton ? Qt::RightButton : Qt::LeftButton;
         startRun();
-        QPoint press;
-        if (pressedOn == QStringLiteral("label")) {
-            press = Form1->Label3->mapTo(Form1, Form1->Label3->rect().center());
-        } else if (pressedOn == QStringLiteral("button")) {
-            press = Form1->Button2->mapTo(Form1, Form1->Button2->rect().center());
-        } else {
-            for (int x = 0; x < Form1->Panel1->width() && press.isNull(); ++x)
-                if (!Form1->Panel1->childAt(x, 12))
-                    press = Form1->Panel1->mapTo(Form1, QPoint(x, 12));
-            QVERIFY(!press.isNull());
-        }
-        QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, {}, press);
+        QWindow* window = Form1->windowHandle();
+        static QPointingDevice* const touchScreen = QTest::createTouchDevice();
+        const auto down = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, touchScreen).press(0, inWindow(p.x(), p.y()));
+            else
+                QTest::mousePress(window, button, {}, inWindow(p.x(), p.y()));
+        };
+        const auto moveHeld = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, touchScreen).move(0, inWindow(p.x(), p.y()));
+            else
+                QTest::mouseMove(window, inWindow(p.x(), p.y()));
+        };
+        const auto up = [&](QPoint p) {
+            if (finger)
+                QTest::touchEvent(window, touchScreen).release(0, inWindow(p.x(), p.y()));
+            else
+                QTest::mouseRelease(window, button, {}, inWindow(p.x(), p.y()));
+        };
+        // The row's place is the strip itself, the label or a button.
+        QWidget* pressed = Form1->childAt(inWindow(press.x(), press.y()));
+        QVERIFY(pressed == Form1->Panel1 || pressed == Form1->Label3 || pressed == Form1->Button2);
+        down(press);
         const Observed running = observe();
         QSignalSpy moves(Form1->Image1, &TImage::mouseMoved);
-        // Along the strip first (nothing), then into the maze.
-        QTest::mouseMove(Form1->windowHandle(), press + QPoint(1, 0));
+        // Along the strip first (nothing), then onto the maze.
+        moveHeld(press + QPoint(1, 0));
         QCOMPARE(moves.size(), 0);
-        moveTo(7, 9);
-        moveTo(8, 10);
+        moveHeld({7, 9});
+        moveHeld({8, 10});
         QCOMPARE(moves.size(), reported ? 2 : 0);
         if (reported)
             QCOMPARE(QPoint(gameState.LastX, gameState.LastY), QPoint(8, 10));
         else
             QCOMPARE(observe(), running);
-        QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, inWindow(8, 10));
+        up({8, 10});
+        // Released off the button: no click.
+        QVERIFY(boxes.empty());
         // Released, the moves over the maze come as ever.
         moveTo(9, 10);
         QCOMPARE(moves.size(), reported ? 3 : 1);
+        QCOMPARE(QPoint(gameState.LastX, gameState.LastY), QPoint(9, 10));
+    }
+
+    // Keys and the focus on the window as it starts (windowCases::keyCases),
+    // each key through the window to the focused button.
+    void keysAndTheFocus_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("helpBoxes");
+        for (const windowCases::KeyCase& k : windowCases::keyCases)
+            QTest::newRow(k.name) << QString::fromUtf8(k.steps) << QString::fromUtf8(k.focused) << k.helpBoxes;
+    }
+
+    void keysAndTheFocus()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, focused);
+        QFETCH(int, helpBoxes);
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QWindow* window = Form1->windowHandle();
+        const struct {
+            const char* step;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {
+            {"tab", Qt::Key_Tab, Qt::NoModifier},
+            {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier},
+            {"enter", Qt::Key_Return, Qt::NoModifier},
+            {"shift+enter", Qt::Key_Return, Qt::ShiftModifier},
+            {"ctrl+enter", Qt::Key_Return, Qt::ControlModifier},
+            {"space", Qt::Key_Space, Qt::NoModifier},
+        };
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == QStringLiteral("click")) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(10, 10));
+                continue;
+            }
+            const auto key = std::find_if(std::begin(keys), std::end(keys),
+                                          [&](const auto& k) { return step == QLatin1String(k.step); });
+            QVERIFY2(key != std::end(keys), qPrintable(step));
+            QTest::keyClick(window, key->key, key->modifiers);
+        }
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(int(boxes.size()), helpBoxes);
+        for (const MessageBoxRequest& box : boxes)
+            QCOMPARE(box.caption.toStdString(), std::string(messages::helpCaption));
     }
 
     // The maximise button works as the fixed frame's does on Windows: the

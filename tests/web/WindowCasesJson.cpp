@@ -129,6 +129,17 @@ int main()
             comma = ",\n  ";
         }
     out += rules + "]";
+    out += ",\n \"dragsOnto\": ";
+    out += array(dragsOnto, [](const DragOnto& d) {
+        return "\"name\": " + quoted(d.name) + ", \"pointer\": " +
+               quoted(d.pointer == Pointer::Finger ? "finger" : d.pointer == Pointer::RightButton ? "right" : "left") +
+               ", \"x\": " + number(d.x) + ", \"y\": " + number(d.y) + ", \"reported\": " + boolean(d.reported);
+    });
+    out += ",\n \"keyCases\": ";
+    out += array(keyCases, [](const KeyCase& k) {
+        return "\"name\": " + quoted(k.name) + ", \"steps\": " + quoted(k.steps) + ", \"focused\": " +
+               quoted(k.focused) + ", \"helpBoxes\": " + number(k.helpBoxes);
+    });
     out += ",\n \"realTimer\": {\"start\": [" + number(realTimer.startX) + ", " + number(realTimer.startY) +
            "], \"pathX\": [" + number(realTimer.pathX[0]) + ", " + number(realTimer.pathX[1]) + ", " +
            number(realTimer.pathX[2]) + "], \"pathY\": " + number(realTimer.pathY) +

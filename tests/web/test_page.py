@@ -74,6 +74,7 @@ class Browser(unittest.TestCase):
     engine = "chromium"
     scale = None
     site = "site"
+    client_width = 241  # the window's, the example maze opened: for at()
 
     @classmethod
     def start_browser(cls):
@@ -198,6 +199,33 @@ class Browser(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True})
 
+    def at(self, x, y):
+        """The CSS position of the middle of picture pixel (x, y)."""
+        r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
+        s = self.window_scale()
+        return r[0] + (x + 0.5) * s, r[1] + (y + 0.5) * s
+
+    def window_scale(self):
+        return self.js("return document.getElementById('Image1').getBoundingClientRect().width") / self.client_width
+
+    def touch(self, kind, *fingers):
+        """One touch event; each finger is (id, x, y) in picture pixels, and
+        all fingers still down are given, as a touch screen does."""
+        points = []
+        for finger, x, y in fingers:
+            cx, cy = self.at(x, y)
+            points.append({"x": cx, "y": cy, "id": finger})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        # Touch moves reach the page with its next frame.
+        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+
+    def swipe(self, *steps, finger=1):
+        """A finger put down at the first picture position, moved through
+        the others, one touch move each, and lifted."""
+        self.touch("touchStart", (finger, *steps[0]))
+        for x, y in steps[1:]:
+            self.touch("touchMove", (finger, x, y))
+        self.touch("touchEnd")
 
 
 class Page(Browser):
@@ -254,6 +282,9 @@ class Page(Browser):
                                  row["text"])
         font = self.js("const s = getComputedStyle(document.getElementById('Label3')); return [s.fontSize, s.textAlign]")
         self.assertEqual(font, ["11px", "center"])
+        # The first stop has the focus, drawn only once a key is used.
+        self.assertEqual(self.js("return [document.activeElement.id, document.activeElement.matches(':focus-visible')]"),
+                         ["Button1", False])
         # Tab goes round the buttons, and Shift+Tab back.
         self.js("document.getElementById('Button1').focus()")
         order = []
@@ -419,6 +450,132 @@ class Page(Browser):
                     self.assertEqual((seen["lastX"], seen["lastY"]), (rule["x"], rule["y"]))
                 else:
                     self.assertEqual(seen, running)
+
+    def in_strip(self, x, y):
+        """The CSS position of a point of the strip, given in picture
+        coordinates of the shared layout, at the same place of the same
+        component on the page, whose strip may be drawn larger."""
+        rows = {row["name"]: row for row in CASES["layout"]}
+
+        def in_form(name):
+            left, top, width, height = rows[name]["bounds"]
+            if rows[name]["parent"] != "Form1":
+                parent = in_form(rows[name]["parent"])
+                left, top = left + parent[0], top + parent[1]
+            return left, top, width, height
+        at = (x, y + in_form("Image1")[1])
+        for name in ("Label3", "Button1", "Button2", "Button3", "Panel1"):
+            left, top, width, height = in_form(name)
+            if left <= at[0] < left + width and top <= at[1] < top + height:
+                r = self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                            "return [r.left, r.top, r.width, r.height]", name)
+                return (r[0] + (at[0] - left + 0.5) * r[2] / width, r[1] + (at[1] - top + 0.5) * r[3] / height)
+        self.fail("(%d, %d) is not on the strip" % (x, y))
+
+    def test_a_drag_onto_the_maze(self):
+        # A press on the strip, its label or a button, then a drag onto the
+        # maze: a left press or a finger on a button keeps the pointer there,
+        # as the desktop's button takes it; elsewhere nothing takes it, and
+        # the moves over the maze are reported.
+        for drag in CASES["dragsOnto"]:
+            finger = drag["pointer"] == "finger"
+            with self.subTest(drag["name"]):
+                self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                            {"enabled": finger, "maxTouchPoints": 5})
+                self.load()
+                self.fake_interval()
+                self.choose("maze.bmp")
+                if finger:
+                    self.swipe((3, 9), (6, 9))
+                else:
+                    self.play("m3,9 m6,9")
+                running = self.observed()
+                self.assertTrue(running["timer"])
+                x, y = drag["x"], drag["y"]
+                press = self.in_strip(x, y)
+                along = self.in_strip(x + 1, y)
+                pressed = self.js("return document.elementFromPoint(...arguments).id", *press)
+                self.assertIn(pressed, ("Panel1", "Label3", "Button2"))
+                if finger:
+                    for kind, (cx, cy) in (("touchStart", press), ("touchMove", along)):
+                        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                                    {"type": kind, "touchPoints": [{"x": cx, "y": cy, "id": 1}]})
+                        self.driver.execute_async_script(
+                            "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+                    for step in ((7, 9), (8, 10)):
+                        self.touch("touchMove", (1, *step))
+                    kept = self.observed()
+                    self.touch("touchEnd")
+                else:
+                    button = MouseButton.RIGHT if drag["pointer"] == "right" else MouseButton.LEFT
+                    chain = ActionChains(self.driver, duration=0)
+                    pointer, keys = chain.w3c_actions.pointer_action, chain.w3c_actions.key_action
+                    pointer.move_to_location(int(press[0]), int(press[1]))
+                    keys.pause()
+                    pointer.pointer_down(button)
+                    keys.pause()
+                    pointer.move_to_location(int(along[0]), int(along[1]))
+                    keys.pause()
+                    self.steps_to(chain, "m7,9 m8,10 s r8,10", button)
+                    chain.perform()
+                    kept = self.observed(self.js("return kept"))
+                if drag["reported"]:
+                    self.assertEqual((kept["lastX"], kept["lastY"]), (8, 10))
+                else:
+                    self.assertEqual(kept, running)
+                self.assertIsNone(self.box(), "released off the button: no click")
+                # Released, the moves over the maze come as ever.
+                if finger:
+                    self.swipe((9, 10))
+                else:
+                    self.pointer((9, 10))
+                self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [9, 10])
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def press_key(self, held, key):
+        """A key pressed and released where the focus is, the modifiers
+        `held` down around it."""
+        chain = ActionChains(self.driver)
+        for modifier in held:
+            chain.key_down(modifier)
+        chain.send_keys(key)
+        for modifier in held:
+            chain.key_up(modifier)
+        chain.perform()
+
+    def test_keys_and_the_focus(self):
+        # On the window as it starts: the focus on the first stop, kept by a
+        # click on the maze; Enter presses the focused button, as Space does.
+        keys = {"tab": ((), Keys.TAB), "shift+tab": ((Keys.SHIFT,), Keys.TAB), "enter": ((), Keys.ENTER),
+                "shift+enter": ((Keys.SHIFT,), Keys.ENTER), "ctrl+enter": ((Keys.CONTROL,), Keys.ENTER),
+                "space": ((), Keys.SPACE)}
+        for case in CASES["keyCases"]:
+            with self.subTest(case["name"]):
+                self.load()
+                for step in case["steps"].split():
+                    if step == "click":
+                        self.pointer((10, 10), button=MouseButton.LEFT)
+                        continue
+                    self.press_key(*keys[step])
+                if case["helpBoxes"]:
+                    self.assertEqual(self.box()[0], message("helpCaption"))
+                    self.press_ok()
+                self.assertIsNone(self.box())
+                self.assertEqual(self.js("return document.activeElement.id"), case["focused"])
+
+    def test_tab_stays_in_a_box(self):
+        # As in the desktop's boxes: the focus stays on the one button, and
+        # comes back to the window's button once the box is closed.
+        self.load()
+        ActionChains(self.driver).send_keys(Keys.TAB).send_keys(Keys.ENTER).perform()
+        self.assertEqual(self.box()[0], message("helpCaption"))
+        in_box = "return document.activeElement === document.querySelector('#MessageBox button')"
+        for held in ((), (Keys.SHIFT,), ()):
+            self.press_key(held, Keys.TAB)
+            self.assertTrue(self.js(in_box), held)
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
+        self.assertEqual(self.js("return document.activeElement.id"), "Button2")
 
     def test_real_timer_ticks_through_moves_before_the_first_tick(self):
         # Each move before the first tick enables the running timer again;
@@ -1005,34 +1162,6 @@ class Phone(Browser):
         except InvalidArgumentException:
             pass  # none was
         self.emulate(*self.screen)
-
-    def at(self, x, y):
-        """The CSS position of the middle of picture pixel (x, y)."""
-        r = self.js("const r = document.getElementById('Image1').getBoundingClientRect(); return [r.left, r.top]")
-        s = self.window_scale()
-        return r[0] + (x + 0.5) * s, r[1] + (y + 0.5) * s
-
-    def window_scale(self):
-        return self.js("return document.getElementById('Image1').getBoundingClientRect().width") / self.client_width
-
-    def touch(self, kind, *fingers):
-        """One touch event; each finger is (id, x, y) in picture pixels, and
-        all fingers still down are given, as a touch screen does."""
-        points = []
-        for finger, x, y in fingers:
-            cx, cy = self.at(x, y)
-            points.append({"x": cx, "y": cy, "id": finger})
-        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
-        # Touch moves reach the page with its next frame.
-        self.driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-
-    def swipe(self, *steps, finger=1):
-        """A finger put down at the first picture position, moved through
-        the others, one touch move each, and lifted."""
-        self.touch("touchStart", (finger, *steps[0]))
-        for x, y in steps[1:]:
-            self.touch("touchMove", (finger, x, y))
-        self.touch("touchEnd")
 
     def open_maze(self, name="maze.bmp", client_width=241):
         self.load()

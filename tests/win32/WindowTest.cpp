@@ -24,7 +24,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -376,6 +378,8 @@ void PrintTo(const Place& p, std::ostream* out) { *out << p.name; }
 void PrintTo(const Fit& f, std::ostream* out) { *out << f.name; }
 void PrintTo(const Game& g, std::ostream* out) { *out << g.name; }
 void PrintTo(const ErrorText& e, std::ostream* out) { *out << e.name; }
+void PrintTo(const DragOnto& d, std::ostream* out) { *out << d.name; }
+void PrintTo(const KeyCase& k, std::ostream* out) { *out << k.name; }
 } // namespace windowCases
 
 namespace {
@@ -585,6 +589,115 @@ TEST_P(OnlyTheLeftButtonTracksOutside, OfTheMaze)
 
 INSTANTIATE_TEST_SUITE_P(Window, OnlyTheLeftButtonTracksOutside, ::testing::ValuesIn(buttonRules()),
                          caseName<ButtonRule>);
+
+// A press on the strip, its label or a button, then a drag onto the maze
+// (windowCases::dragsOnto), each message sent where the system sends it: to
+// the window holding the capture, else to the one under the point (a
+// static label passes a press on to its parent). A Windows button takes the
+// capture on a left press; nothing else here takes it on a press there. A
+// finger reaches a window as these same messages, so its rows play as the
+// left button's.
+class DragOntoTheMaze : public WindowTest, public ::testing::WithParamInterface<windowCases::DragOnto> {};
+
+TEST_P(DragOntoTheMaze, ReportedUnlessPressedOnAButton)
+{
+    const windowCases::DragOnto& c = GetParam();
+    startRun();
+    const bool right = c.pointer == windowCases::Pointer::RightButton;
+    const WPARAM button = right ? MK_RBUTTON : MK_LBUTTON;
+    const auto send = [&](UINT message, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(Form1->Image1->handle(), &p);
+        const HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
+        ScreenToClient(target, &p);
+        post(target, message, held, at(p.x, p.y));
+        return target;
+    };
+    std::vector<std::pair<int, int>> reported;
+    const auto track = Form1->Image1->OnMouseMove;
+    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
+        reported.emplace_back(x, y);
+        track(sender, shift, x, y);
+    };
+    held |= button;
+    const HWND pressed = send(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, c.x, c.y);
+    EXPECT_TRUE(pressed == Form1->Panel1->handle() || pressed == Form1->Label3->handle()
+                || pressed == Form1->Button2->handle());
+    const Observed running = observe();
+    // Along the strip first (nothing), then onto the maze.
+    send(WM_MOUSEMOVE, c.x + 1, c.y);
+    EXPECT_TRUE(reported.empty());
+    send(WM_MOUSEMOVE, 7, 9);
+    send(WM_MOUSEMOVE, 8, 10);
+    if (c.reported) {
+        EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{7, 9}, {8, 10}}));
+    } else {
+        EXPECT_TRUE(reported.empty());
+        EXPECT_EQ(observe(), running);
+    }
+    held &= ~button;
+    send(right ? WM_RBUTTONUP : WM_LBUTTONUP, 8, 10);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(boxes.empty()) << "released off the button: no click";
+    // Released, the moves over the maze come as ever.
+    reported.clear();
+    send(WM_MOUSEMOVE, 9, 10);
+    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{9, 10}}));
+    Form1->Image1->OnMouseMove = track;
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, DragOntoTheMaze, ::testing::ValuesIn(windowCases::dragsOnto),
+                         caseName<windowCases::DragOnto>);
+
+// Keys and the focus on the window as it starts (windowCases::keyCases):
+// each key posted to the window with the focus, Shift or Ctrl held as the
+// thread's key state tells.
+class KeysAndTheFocus : public WindowTest, public ::testing::WithParamInterface<windowCases::KeyCase> {};
+
+TEST_P(KeysAndTheFocus, OfTheThreeButtons)
+{
+    const windowCases::KeyCase& c = GetParam();
+    SetForegroundWindow(Form1->handle());
+    Application->ProcessMessages();
+    const struct {
+        const char* step;
+        WORD key;
+        int modifier; // 0: none
+    } keys[] = {
+        {"tab", VK_TAB, 0},          {"shift+tab", VK_TAB, VK_SHIFT},         {"enter", VK_RETURN, 0},
+        {"shift+enter", VK_RETURN, VK_SHIFT}, {"ctrl+enter", VK_RETURN, VK_CONTROL}, {"space", VK_SPACE, 0},
+    };
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+        if (step == "click") {
+            press(windowCases::Button::Left, 10, 10);
+            release(windowCases::Button::Left, 10, 10);
+            continue;
+        }
+        const auto key = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return step == k.step; });
+        ASSERT_NE(key, std::end(keys)) << step;
+        BYTE state[256];
+        GetKeyboardState(state);
+        if (key->modifier)
+            state[key->modifier] |= 0x80;
+        SetKeyboardState(state);
+        post(GetFocus(), WM_KEYDOWN, key->key, 1);
+        post(GetFocus(), WM_KEYUP, key->key, 0xC0000001);
+        if (key->modifier)
+            state[key->modifier] &= 0x7F;
+        SetKeyboardState(state);
+    }
+    const std::map<std::string, HWND> buttons{{"Button1", Form1->Button1->handle()},
+                                              {"Button2", Form1->Button2->handle()},
+                                              {"Button3", Form1->Button3->handle()}};
+    EXPECT_EQ(GetFocus(), buttons.at(c.focused));
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(c.helpBoxes));
+    for (const MessageBoxRequest& box : boxes)
+        EXPECT_EQ(box.caption, messages::helpCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, KeysAndTheFocus, ::testing::ValuesIn(windowCases::keyCases),
+                         caseName<windowCases::KeyCase>);
 
 TEST_F(WindowTest, PointerCoordinatesAreTheMessagesSixteenBitWords)
 {

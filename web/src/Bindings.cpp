@@ -221,6 +221,17 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::enum_<MessageBoxFlags>("MessageBoxFlags")
         .value("MB_OK", MB_OK)
         .value("MB_ICONERROR", MB_ICONERROR);
+    // The keys the window acts on itself, and what each does (FormLayout.h).
+    emscripten::enum_<form::Key>("FormKey")
+        .value("tab", form::Key::tab)
+        .value("enter", form::Key::enter)
+        .value("other", form::Key::other);
+    emscripten::enum_<form::KeyAction>("KeyAction")
+        .value("none", form::KeyAction::none)
+        .value("nextStop", form::KeyAction::nextStop)
+        .value("previousStop", form::KeyAction::previousStop)
+        .value("pressFocused", form::KeyAction::pressFocused);
+    emscripten::function("keyAction", &form::keyAction);
     emscripten::function("start", &start);
     emscripten::function("click", &click);
     emscripten::function("prepareFile", &prepareFile);

@@ -1,3 +1,13 @@
+// What a key pressed in the window or one of its boxes does, by the
+// window's own rule (Module.keyAction): a KeyAction.
+function trulimekKeyAction(e) {
+    const keys = Module.FormKey;
+    // WebKitGTK gives Shift+Tab as an "Unidentified" key on the Tab key.
+    const tab = e.key === "Tab" || (e.key === "Unidentified" && e.code === "Tab");
+    const key = tab ? keys.tab : e.key === "Enter" ? keys.enter : keys.other;
+    return Module.keyAction(key, e.shiftKey, e.ctrlKey || e.altKey || e.metaKey);
+}
+
 // The window's message boxes: modal, one at a time, as the desktop's are,
 // each placed over the game.
 const trulimekBoxes = (function () {
@@ -41,6 +51,15 @@ const trulimekBoxes = (function () {
         box.style.left = centred(left, right, box.offsetWidth, root.clientWidth) + "px";
         box.style.top = centred(top, bottom, box.offsetHeight, root.clientHeight) + "px";
     }
+    // Tab stays on the box's one button, as in the desktop's boxes, rather
+    // than going on into the browser.
+    box.addEventListener("keydown", (e) => {
+        const action = trulimekKeyAction(e);
+        if (action === Module.KeyAction.nextStop || action === Module.KeyAction.previousStop) {
+            e.preventDefault();
+            box.querySelector("button").focus();
+        }
+    });
     box.addEventListener("close", () => {
         queue.shift();
         if (queue.length > 0)

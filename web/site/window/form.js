@@ -15,6 +15,7 @@ const trulimekForm = (function () {
     let iconBitmap = null;
     let pictureChanged = false;
     const layoutListeners = [];
+    const showListeners = [];
 
     function backingScale(width, height) {
         if (fit.pictureScale === 1)
@@ -127,6 +128,8 @@ const trulimekForm = (function () {
         show() {
             ready = true;
             draw();
+            for (const listener of showListeners)
+                listener();
         },
         // A page cannot close a tab it did not open; where the browser keeps
         // it, the game ends on a plain page with the stopwatch stopped.
@@ -155,5 +158,7 @@ const trulimekForm = (function () {
         fit: () => fit,
         // Called at every layout, once the window has its size on the page.
         onLayout: (listener) => layoutListeners.push(listener),
+        // Called once the window is shown.
+        onShow: (listener) => showListeners.push(listener),
     };
 })();

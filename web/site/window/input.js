@@ -1,12 +1,13 @@
-// What the window takes in: the pointer on the maze, the three buttons, Tab,
-// and the Open command on a chosen file. As on the desktop, nothing is taken
-// while an Open is reading its file or a box is open; the stopwatch's ticks
-// go on.
+// What the window takes in: the pointer on the maze, the three buttons, the
+// keys and the focus, and the Open command on a chosen file. As on the
+// desktop, nothing is taken while an Open is reading its file or a box is
+// open; the stopwatch's ticks go on.
 const trulimekInput = (function () {
     const byId = (id) => document.getElementById(id);
     const form = byId("Form1");
     const image = trulimekForm.image;
     const chooser = byId("OpenDialog1");
+    const buttons = ["Button1", "Button2", "Button3"].map(byId);
     let opening = false;
 
     function takesInput() {
@@ -21,10 +22,33 @@ const trulimekInput = (function () {
     // move there, then it is a held left button until it is lifted; a
     // second finger is ignored. A message box is modal, also to a pointer
     // the maze had captured.
+    //
+    // Elsewhere in the window, the desktop's rule: a press of the left button
+    // or a finger on one of the buttons keeps the pointer on that button
+    // until it is released, so no move reaches the maze meanwhile; on the
+    // strip or its label it takes the pointer nowhere, so a drag from there
+    // plays once it is over the maze, and only there.
     let held = null; // the finger or pen down on the maze
+    let onButton = null; // the pointer pressed on a button
     function moveTo(e) {
         const rect = image.getBoundingClientRect();
         Module.pointerMove(e.clientX - rect.left, e.clientY - rect.top, trulimekForm.fit().pictureScale);
+    }
+    form.addEventListener("pointerdown", (e) => {
+        if (e.button !== 0 || e.target === image)
+            return;
+        if (e.target.closest("button")) {
+            onButton = e.pointerId;
+        } else if (e.target.hasPointerCapture(e.pointerId)) {
+            // The browser's own capture of a finger where it went down.
+            e.target.releasePointerCapture(e.pointerId);
+        }
+    });
+    for (const type of ["pointerup", "pointercancel"]) {
+        window.addEventListener(type, (e) => {
+            if (e.pointerId === onButton)
+                onButton = null;
+        }, true);
     }
     image.addEventListener("pointerdown", (e) => {
         if (!takesInput() || e.button !== 0)
@@ -40,6 +64,11 @@ const trulimekInput = (function () {
         moveTo(e);
     });
     image.addEventListener("pointermove", (e) => {
+        if (e.pointerId === onButton) {
+            if (e.buttons & 1)
+                return;
+            onButton = null; // released where the page did not see it
+        }
         if (!takesInput())
             return;
         if (e.pointerType !== "mouse" && (held !== null ? e.pointerId !== held : !e.isPrimary))
@@ -91,17 +120,43 @@ const trulimekInput = (function () {
         });
     }
 
-    // Tab goes round the three buttons, as in the desktop window, rather
-    // than on into the browser.
-    const buttons = ["Button1", "Button2", "Button3"].map(byId);
+    // The keys by the window's rule: Tab goes round the three buttons, as in
+    // the desktop window, rather than on into the browser, and Enter presses
+    // the focused one only where the rule says so.
     form.addEventListener("keydown", (e) => {
-        // WebKitGTK gives Shift+Tab as an "Unidentified" key on the Tab key.
-        const tab = e.key === "Tab" || (e.key === "Unidentified" && e.code === "Tab");
-        if (!tab || e.altKey || e.ctrlKey || e.metaKey)
+        const actions = Module.KeyAction;
+        const action = trulimekKeyAction(e);
+        const at = buttons.indexOf(document.activeElement);
+        if (action === actions.nextStop || action === actions.previousStop) {
+            e.preventDefault();
+            buttons[Module.nextTabStop(buttons.length, at, action === actions.previousStop)].focus();
+        } else if (e.key === "Enter" && at >= 0) {
+            e.preventDefault(); // the browser's own press
+            if (action === actions.pressFocused)
+                buttons[at].click();
+        }
+    });
+
+    // The focus stays with the window's buttons, as on the desktop: it
+    // starts on the first stop, a press elsewhere in the window (the maze,
+    // the strip) leaves it where it is, and gives it back to the button that
+    // had it when it had gone beside the window. Given so, it is not drawn
+    // until a key is used, as Windows hides it until then.
+    const quietly = { preventScroll: true, focusVisible: false };
+    let focused = byId("Button1");
+    form.addEventListener("focusin", (e) => {
+        if (buttons.includes(e.target))
+            focused = e.target;
+    });
+    form.addEventListener("mousedown", (e) => {
+        if (e.target.closest("button"))
             return;
-        const next = Module.nextTabStop(buttons.length, buttons.indexOf(document.activeElement), e.shiftKey);
         e.preventDefault();
-        buttons[next].focus();
+        if (!buttons.includes(document.activeElement))
+            focused.focus(quietly);
+    });
+    trulimekForm.onShow(() => {
+        buttons[Module.nextTabStop(buttons.length, -1, false)].focus(quietly);
     });
 
     // The Open command on a file from beside the window, as on a chosen one.
