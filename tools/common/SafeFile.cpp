@@ -36,25 +36,58 @@ fs::path resolved(const fs::path& path)
     return ec ? path.lexically_normal() : p;
 }
 
-} // namespace
-
-void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
+fs::path validPath(const std::string& fileName)
 {
     const auto path = os::pathOf(fileName);
     if (!path)
         throw WriteError("cannot write " + fileName + ": the name is not valid UTF-8");
-    if (os::writeIfDevice(fileName, produce))
-        return;
-    // The tools check that a name ends in .bmp, so the file replaced must
-    // end so too: x.bmp linked to any other file is not followed.
-    const fs::path target = followLinks(*path);
-    os::refuseFileInNoFolder(target, fileName);
-    const std::u8string targetName = target.u8string();
-    const std::string replaced(targetName.begin(), targetName.end());
-    if (target != *path && pictureExtensionLowerCase(replaced) != "bmp")
+    return *path;
+}
+
+std::string utf8(const fs::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// The tools check that a name ends in .bmp, so the file replaced must end so
+// too: x.bmp linked to any other file is not followed.
+void refuseLinkToOther(const fs::path& path, const fs::path& target, const std::string& fileName)
+{
+    const std::string replaced = utf8(target);
+    if (target != path && pictureExtensionLowerCase(replaced) != "bmp")
         throw WriteError("cannot write " + fileName + ": it is a symbolic link to " + replaced
                          + ", which is not a .bmp file; a link is followed only to one");
+}
+
+} // namespace
+
+void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce)
+{
+    const fs::path path = validPath(fileName);
+    if (os::writeIfDevice(fileName, produce))
+        return;
+    const fs::path target = followLinks(path);
+    os::refuseFileInNoFolder(target, fileName);
+    refuseLinkToOther(path, target, fileName);
     os::writeBesideAndRename(target, fileName, produce);
+}
+
+void refuseUnwritableName(const std::string& fileName)
+{
+    const fs::path path = validPath(fileName);
+    const fs::path target = followLinks(path);
+    std::error_code ec;
+    const fs::file_type type = fs::status(target, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular && type != fs::file_type::directory)
+        return; // a device or a pipe, written to as it is
+    refuseLinkToOther(path, target, fileName);
+    if (type == fs::file_type::directory)
+        throw WriteError("cannot write " + fileName + ": it is a folder");
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (type == fs::file_type::not_found && !fs::is_directory(folder, ec))
+        throw WriteError("cannot write " + fileName + ": " + utf8(folder)
+                         + (fs::exists(folder, ec) ? " is not a folder" : " does not exist"));
 }
 
 bool sameFile(const std::string& a, const std::string& b)

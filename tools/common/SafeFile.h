@@ -24,6 +24,13 @@ class WriteError : public std::runtime_error {
 // as it is.
 void writeFileSafely(const std::string& fileName, const std::function<void(const ByteSink&)>& produce);
 
+// What writeFileSafely would refuse of the name alone, before any bytes are
+// made: a name the system cannot take, a link to a file that is not .bmp, a
+// folder where the file would go, a folder that is not there. Throws
+// WriteError as writeFileSafely would; a name that passes may still fail
+// when written (a full disk, a read-only file).
+void refuseUnwritableName(const std::string& fileName);
+
 // Whether two names are one file: the same device and inode when both exist,
 // otherwise the same path once the links and dots in them are resolved.
 bool sameFile(const std::string& a, const std::string& b);

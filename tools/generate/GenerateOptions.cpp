@@ -4,6 +4,7 @@
 #include "generate/Messages.h"
 #include "game/loader/PictureLoader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,12 @@ namespace tools::generator {
 
 namespace {
 
-constexpr std::array<Option, 11> options{{
+constexpr std::array<Option, 13> options{{
+    {.name = "--difficulty",
+     .value = "LEVEL",
+     .help = "easy (10x7 cells, corridor 40, braid 50), medium\n"
+             "(24x16, 20, 15) or hard (60x40, 8, 0); an option given\n"
+             "beside it wins over its value"},
     {.name = "--size", .value = "WxH", .help = "the picture's size in pixels (default 640x480)"},
     {.name = "--cells", .value = "WxH", .help = "the size in cells instead"},
     {.name = "--corridor",
@@ -23,6 +29,10 @@ constexpr std::array<Option, 11> options{{
              "and column of cells a width from N to M (with --cells)"},
     {.name = "--wall", .value = "N", .help = "wall thickness in pixels (default 4)"},
     {.name = "--seed", .value = "N", .help = "the random seed, 0 to 18446744073709551615 (default 1)"},
+    {.name = "--count",
+     .value = "N",
+     .help = "N mazes, 1 to 99, in OUT-01.bmp, OUT-02.bmp ...: the\n"
+             "first with the seed, each next with the one after it"},
     {.name = "--braid", .value = "P", .help = "open P percent of the dead ends into loops (default 0)"},
     {.name = "--carving",
      .value = "KIND",
@@ -43,6 +53,58 @@ constexpr std::array<Option, 11> options{{
              "own green start and red finish"},
     {.name = "--format", .value = "FORMAT", .help = "24 (default), 24-top-down, 8, 4 or rle8"},
 }};
+
+// A named set of the options that make a maze hard to walk: the number of
+// cells, how wide a corridor the pointer has to keep within, and how many
+// dead ends open into loops. Easy suits young children steering a mouse for
+// the first time; hard is a long walk for an adult on a steady hand.
+struct Difficulty {
+    std::string_view name;
+    generate::Size cells;
+    std::int32_t corridor = 0;
+    std::int32_t braid = 0;
+};
+
+constexpr std::array<Difficulty, 3> difficulties{{
+    {.name = "easy", .cells = {10, 7}, .corridor = 40, .braid = 50},
+    {.name = "medium", .cells = {24, 16}, .corridor = 20, .braid = 15},
+    {.name = "hard", .cells = {60, 40}, .corridor = 8, .braid = 0},
+}};
+
+const GivenOption* given(const Words& words, std::string_view name)
+{
+    for (const GivenOption& option : words.options)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+// The difficulty's values, before the options given beside it replace them;
+// a size in pixels replaces its size in cells.
+void applyDifficulty(const Words& words, generate::Params& p)
+{
+    const GivenOption* option = given(words, "--difficulty");
+    if (!option)
+        return;
+    const auto found = std::find_if(difficulties.begin(), difficulties.end(),
+                                    [&](const Difficulty& d) { return d.name == option->value; });
+    if (found == difficulties.end())
+        throw badChoice(option->name, "easy, medium or hard", option->value);
+    if (!given(words, "--size"))
+        p.cells = found->cells;
+    p.corridor = found->corridor;
+    p.braid = found->braid;
+}
+
+int mazeCount(const GivenOption* option)
+{
+    if (!option)
+        return 0;
+    int value = 0;
+    if (!wholeNumber(option->value, value) || value < 1 || value > maxCount)
+        throw badValue(option->name, "a number of mazes from 1 to " + std::to_string(maxCount), option->value);
+    return value;
+}
 
 std::int32_t number(std::string_view option, std::string_view text)
 {
@@ -121,6 +183,8 @@ void apply(const GivenOption& given, Options& o)
     generate::Params& p = o.params;
     const std::string_view name = given.name;
     const std::string_view value = given.value;
+    if (name == "--difficulty" || name == "--count")
+        return; // read before the rest
     if (name == "--size")
         p.pixels = size(name, value);
     else if (name == "--cells")
@@ -160,6 +224,45 @@ void apply(const GivenOption& given, Options& o)
     }
 }
 
+// "'NAME': ..." when a maze cannot go to the name: the summary goes to
+// standard output, so it would end up inside the picture there, whatever
+// name standard output is given.
+void refuseStandardOutput(const std::string& name)
+{
+    if (name == "-" || namesStandardOutput(name))
+        throw UsageError{"'" + name + "': a maze cannot be written to standard output; give a file name"};
+}
+
+// NAME.bmp as NAME-07.bmp, the extension as it was typed.
+std::string numbered(const std::string& name, int k)
+{
+    const std::size_t dot = name.size() - 4;
+    const char digits[] = {char('0' + k / 10), char('0' + k % 10)};
+    return name.substr(0, dot) + "-" + std::string(digits, 2) + name.substr(dot);
+}
+
+std::vector<Output> outputs(const Options& o)
+{
+    if (o.count == 0) {
+        refuseStandardOutput(o.out);
+        if (!endsWithBmp(o.out) && !isDevice(o.out))
+            throw UsageError{o.out + ": the name must end in .bmp, the one kind of file the game opens as a maze"};
+        return {{o.out, o.params.seed}};
+    }
+    // Only the numbered names are written, but "-" says what it meant.
+    if (o.out == "-")
+        refuseStandardOutput(o.out);
+    if (!endsWithBmp(o.out))
+        throw UsageError{o.out + ": with --count the name must end in .bmp, the number goes before it"};
+    std::vector<Output> files;
+    for (int k = 1; k <= o.count; ++k) {
+        // The seeds wrap round past the largest, as unsigned numbers do.
+        files.push_back({numbered(o.out, k), o.params.seed + std::uint64_t(k - 1)});
+        refuseStandardOutput(files.back().name);
+    }
+    return files;
+}
+
 } // namespace
 
 const Tool tool{
@@ -167,17 +270,21 @@ const Tool tool{
     .options = options,
     .synopsis = "usage: trulimek-generate [OPTION]... OUT.bmp\n"
                 "Writes a new maze, with a closed border, its key colours in the first\n"
-                "three pixels and the start and finish far apart along the passages.\n",
+                "three pixels and the start and finish far apart along the passages;\n"
+                "with --count, a numbered set of them.\n",
     .helpColumn = 20,
     .epilogue = "Exit status: 0 written, 2 the maze or standard output could not be\n"
-                "written, 64 usage error (an unknown option, a value out of bounds).\n",
+                "written (of a set, the mazes before it are kept), 64 usage error (an\n"
+                "unknown option, a value out of bounds).\n",
 };
 
 Options interpret(const Words& words)
 {
     Options o;
-    for (const GivenOption& given : words.options)
-        apply(given, o);
+    applyDifficulty(words, o.params);
+    o.count = mazeCount(given(words, "--count"));
+    for (const GivenOption& option : words.options)
+        apply(option, o);
     const std::vector<std::string>& names = words.operands;
     if (names.empty())
         throw UsageError{"no output file given"};
@@ -186,12 +293,7 @@ Options interpret(const Words& words)
     o.out = names.front();
     if (o.out.empty())
         throw UsageError{"an empty file name was given"};
-    // The summary goes to standard output, so it would end up inside the
-    // picture there, whatever name standard output is given.
-    if (o.out == "-" || namesStandardOutput(o.out))
-        throw UsageError{"'" + o.out + "': a maze cannot be written to standard output; give a file name"};
-    if (!endsWithBmp(o.out) && !isDevice(o.out))
-        throw UsageError{o.out + ": the name must end in .bmp, the one kind of file the game opens as a maze"};
+    o.files = outputs(o);
     try {
         generate::pictureSize(o.params);
     } catch (const generate::BadParameters& e) {

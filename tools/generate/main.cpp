@@ -25,13 +25,58 @@ enum Status { statusWritten = 0, statusFailed = 2, statusUsage = tools::usageSta
 
 using tools::generator::Options;
 
-std::string summary(const Options& o, const generate::Maze& m)
+std::string summary(const std::string& name, const generate::Params& params, const generate::Maze& m)
 {
     using std::to_string;
-    return o.out + ": " + to_string(m.picture.width()) + " x " + to_string(m.picture.height()) + " pixels, "
+    return name + ": " + to_string(m.picture.width()) + " x " + to_string(m.picture.height()) + " pixels, "
            + to_string(m.cells.width) + " x " + to_string(m.cells.height) + " cells, seed "
-           + to_string(o.params.seed) + "; route " + to_string(m.routeCells) + " cells, " + to_string(m.routeSteps)
+           + to_string(params.seed) + "; route " + to_string(m.routeCells) + " cells, " + to_string(m.routeSteps)
            + " steps; " + to_string(m.deadEnds) + " dead ends\n";
+}
+
+// Of a set, which mazes stay: the ones before the file that failed.
+void sayWhatWasWritten(const Options& o, std::size_t written)
+{
+    if (o.count == 0)
+        return;
+    std::cerr << program << ": " << written << " of " << o.count << " mazes written"
+              << (written ? ", " + o.files.front().name + " to " + o.files[written - 1].name : std::string())
+              << '\n';
+}
+
+int writeMazes(tools::StandardOutput& out, const Options& options)
+{
+    std::size_t written = 0;
+    std::string name = options.files.front().name;
+    try {
+        // Every name first: a set stopped by a name after half of it is
+        // written is a set to tidy up by hand.
+        for (const tools::generator::Output& file : options.files) {
+            name = file.name;
+            tools::refuseUnwritableName(file.name);
+        }
+        generate::Params params = options.params;
+        const generate::Colors& c = params.colors;
+        const std::vector<TColor> palette{c.wall, c.floor, c.start, c.finish};
+        for (const tools::generator::Output& file : options.files) {
+            name = file.name;
+            params.seed = file.seed;
+            const generate::Maze maze = generate::generateMaze(params);
+            tools::writeFileSafely(file.name,
+                                   [&](const ByteSink& put) { writeBmp(maze.picture, options.format, palette, put); });
+            ++written;
+            out.put(summary(file.name, params, maze));
+        }
+        return statusWritten;
+    } catch (const tools::WriteError& e) {
+        std::cerr << program << ": " << e.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": " << name << ": not enough memory for the maze\n";
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << name << ": " << e.what() << '\n';
+    }
+    sayWhatWasWritten(options, written);
+    return statusFailed;
 }
 
 } // namespace
@@ -44,25 +89,7 @@ int main(int argc, char** argv)
         tools::startTool(out, tools::generator::tool, argc, argv, tools::generator::interpret, status);
     if (!parsed)
         return status;
-    const Options& options = *parsed;
-
-    try {
-        const generate::Maze maze = generate::generateMaze(options.params);
-        const generate::Colors& c = options.params.colors;
-        const std::vector<TColor> palette{c.wall, c.floor, c.start, c.finish};
-        tools::writeFileSafely(options.out,
-                               [&](const ByteSink& put) { writeBmp(maze.picture, options.format, palette, put); });
-        out.put(summary(options, maze));
-    } catch (const tools::WriteError& e) {
-        std::cerr << program << ": " << e.what() << '\n';
-        return statusFailed;
-    } catch (const std::bad_alloc&) {
-        std::cerr << program << ": " << options.out << ": not enough memory for the maze\n";
-        return statusFailed;
-    } catch (const std::exception& e) {
-        std::cerr << program << ": " << options.out << ": " << e.what() << '\n';
-        return statusFailed;
-    }
-    return tools::statusAfterFlush(out, program, statusWritten);
+    // The summaries of a set's mazes written before a failure are shown too.
+    return tools::statusAfterFlush(out, program, writeMazes(out, *parsed));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,18 @@ TEST(CommandLine, EveryToolReadsItsWordsByOneGrammar)
          "error: --colors takes colours as RRGGBB, such as 000080, not '000000,,FF0000'"},
         {generate, {"--carving=", "x.bmp"}, "error: --carving is winding, branching or spiral, not ''"},
         {generate, {"--format", "-8", "x.bmp"}, "error: --format is 24, 24-top-down, 8, 4 or rle8, not '-8'"},
+        // A set and a difficulty read as any option; their values bounded
+        // and named.
+        {generate, {"--difficulty=easy", "--count", "3", "a.bmp"}, "--difficulty=easy --count=3 | a.bmp"},
+        {generate, {"--count", "0", "a.bmp"}, "error: --count takes a number of mazes from 1 to 99, not '0'"},
+        {generate, {"--count=100", "a.bmp"}, "error: --count takes a number of mazes from 1 to 99, not '100'"},
+        {generate, {"--count", "-1", "a.bmp"}, "error: --count takes a number of mazes from 1 to 99, not '-1'"},
+        {generate, {"--count", "2", "/dev/null"},
+         "error: /dev/null: with --count the name must end in .bmp, the number goes before it"},
+        {generate, {"--count", "2", "-"}, "error: '-': a maze cannot be written to standard output; give a file name"},
+        {generate, {"--difficulty", "Easy", "a.bmp"}, "error: --difficulty is easy, medium or hard, not 'Easy'"},
+        {generate, {"--difficulty", "hard", "--size", "300x200", "--cells", "4x4", "a.bmp"},
+         "error: give the size in cells or in pixels, not both"},
         {check,
          {"--route=-", "a.bmp"},
          "error: --route -: a picture cannot be written to standard output; give a file name"},
@@ -168,6 +181,38 @@ TEST(CommandLine, ValuesReachTheOptions)
     EXPECT_EQ(c.route, std::nullopt);
     EXPECT_EQ(c.decoded, "d.bmp");
     EXPECT_EQ(c.files, std::vector<std::string>{"-m.bmp"});
+}
+
+// A set's names and seeds follow from the given ones, the seeds wrapping
+// past the largest; a difficulty's values give way to the options given
+// beside it, its size in cells to a size in pixels.
+TEST(CommandLine, ASetAndADifficultyReachTheOptions)
+{
+    const auto interpret = [](const std::vector<std::string>& args) {
+        return tools::generator::interpret(tools::readWords(tools::generator::tool.options, withProgram(args)));
+    };
+    const tools::generator::Options set =
+        interpret({"--count=3", "--seed=18446744073709551614", "--difficulty=hard", "--corridor=9", "set.BMP"});
+    EXPECT_EQ(set.files, (std::vector<tools::generator::Output>{{"set-01.BMP", 18446744073709551614u},
+                                                                 {"set-02.BMP", 18446744073709551615u},
+                                                                 {"set-03.BMP", 0}}));
+    EXPECT_EQ(set.params.cells, (generate::Size{60, 40}));
+    EXPECT_EQ(set.params.corridor, 9);
+    EXPECT_EQ(set.params.braid, 0);
+
+    const tools::generator::Options one = interpret({"--braid", "0", "--difficulty", "easy", "a.bmp"});
+    EXPECT_EQ(one.files, (std::vector<tools::generator::Output>{{"a.bmp", 1}}));
+    EXPECT_EQ(one.params.cells, (generate::Size{10, 7}));
+    EXPECT_EQ(one.params.corridor, 40);
+    EXPECT_EQ(one.params.braid, 0);
+
+    const tools::generator::Options sized = interpret({"--difficulty=medium", "--size=300x200", "--count=99", "m.bmp"});
+    EXPECT_EQ(sized.params.cells, std::nullopt);
+    EXPECT_EQ(sized.params.pixels, (generate::Size{300, 200}));
+    EXPECT_EQ(sized.params.braid, 15);
+    ASSERT_EQ(sized.files.size(), 99u);
+    EXPECT_EQ(sized.files[9], (tools::generator::Output{"m-10.bmp", 10}));
+    EXPECT_EQ(sized.files.back(), (tools::generator::Output{"m-99.bmp", 99}));
 }
 
 // The help lists the table's options, then --help and --version, each help

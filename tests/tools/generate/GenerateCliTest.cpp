@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,13 @@ TEST_F(Generator, UsageErrorsEndWith64AndSayWhy)
         {{"--seed=1", "--seed", "2", out}, "--seed was given more than once"},
         {{"--same-keys=yes", out}, "--same-keys takes no value, but was given 'yes'"},
         {{"--see", "7", out}, "unknown option --see"},
+        // A set: 1 to 99 mazes, each name of it one that can be written.
+        {{"--count", "0", out}, "--count takes a number of mazes from 1 to 99, not '0'"},
+        {{"--count", "100", out}, "--count takes a number of mazes from 1 to 99, not '100'"},
+        {{"--count", "2", path("maze.png")}, ": with --count the name must end in .bmp, the number goes before it"},
+        {{"--count", "2", "-"}, "'-': a maze cannot be written to standard output; give a file name"},
+        {{"--difficulty", "child", out}, "--difficulty is easy, medium or hard, not 'child'"},
+        {{"--difficulty", "easy", "--corridor", "0", out}, "the corridor must be at least 1 pixel wide, not 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -181,13 +191,21 @@ TEST_F(Generator, StandardOutputIsNoPlaceForTheMaze)
                                "try 'trulimek-generate --help'\n");
         EXPECT_TRUE(r.out.empty());
     }
-    // Standard output sent to the very file named.
+    // Standard output sent to the very file named, or to one of a set, of
+    // which then none is written.
     ProcessOptions toFile;
     toFile.output = dir_ / "p.bmp";
     const ProcessResult r = run({"--cells", "4x3", toFile.output.string()}, toFile);
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("a maze cannot be written to standard output"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(toFile.output), "");
+    toFile.output = dir_ / "set-03.bmp";
+    const ProcessResult set = run({"--cells", "4x3", "--count", "3", path("set.bmp")}, toFile);
+    EXPECT_EQ(set.status, 64);
+    EXPECT_NE(set.err.find("'" + path("set-03.bmp") + "': a maze cannot be written to standard output"),
+              std::string::npos)
+        << set.err;
+    EXPECT_EQ(contents(), (std::vector<std::string>{"p.bmp", "set-03.bmp"}));
 #endif
 }
 
@@ -232,6 +250,136 @@ TEST_F(Generator, OutputsThatCannotBeWritten)
     // An old file is replaced whole.
     ASSERT_EQ(run({"--cells", "4x3", old}).status, 0);
     EXPECT_EQ(readFile(old).substr(0, 2), "BM");
+}
+
+// A set: the names numbered with two digits, so that they sort; file k with
+// the given seed plus k - 1, wrapping past the largest; each one the maze
+// its own seed writes alone, and the command run again the same set.
+TEST_F(Generator, ASetIsNumberedAndEachFileHasItsSeed)
+{
+    const struct {
+        std::vector<std::string> args;
+        int count;
+        std::uint64_t firstSeed;
+    } cases[] = {
+        {{"--count", "1"}, 1, 1},
+        {{"--count=3", "--seed", "7", "--difficulty", "hard"}, 3, 7},
+        {{"--seed", "18446744073709551614", "--count", "3", "--cells", "5x4"}, 3, 18446744073709551614u},
+        {{"--count", "99", "--cells", "2x2", "--corridor", "2", "--wall", "1"}, 99, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        std::vector<std::string> args = c.args;
+        args.push_back(path("class.bmp"));
+        const ProcessResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        std::vector<std::string> names;
+        std::vector<std::uint64_t> seeds;
+        for (int k = 1; k <= c.count; ++k) {
+            names.push_back((k < 10 ? "class-0" : "class-") + std::to_string(k) + ".bmp");
+            seeds.push_back(c.firstSeed + std::uint64_t(k - 1));
+        }
+        ASSERT_EQ(contents(), names);
+        // One summary line a file, in order, with the seed to make it again.
+        std::istringstream lines(r.out);
+        std::string line;
+        for (std::size_t k = 0; k < names.size() && std::getline(lines, line); ++k) {
+            EXPECT_EQ(line.rfind(path(names[k]) + ": ", 0), 0u) << line;
+            EXPECT_NE(line.find(" cells, seed " + std::to_string(seeds[k]) + "; "), std::string::npos) << line;
+        }
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.count) << r.out;
+        // The first and the last alone, from the seed shown.
+        for (const std::size_t k : {std::size_t(0), names.size() - 1}) {
+            std::vector<std::string> alone;
+            for (std::size_t i = 0; i < c.args.size(); ++i) {
+                if (c.args[i] == "--seed" || c.args[i] == "--count")
+                    ++i;
+                else if (!c.args[i].starts_with("--count="))
+                    alone.push_back(c.args[i]);
+            }
+            alone.insert(alone.end(), {"--seed", std::to_string(seeds[k]), path("alone.bmp")});
+            ASSERT_EQ(run(alone).status, 0);
+            EXPECT_EQ(readFile(path("alone.bmp")), readFile(path(names[k]))) << names[k];
+            EXPECT_EQ(runProcess({CHECK_PROGRAM, path(names[k])}).status, 0) << names[k];
+        }
+        fs::remove(path("alone.bmp"));
+        // Again, the same files: an old set is replaced whole.
+        const std::string first = readFile(path(names.front()));
+        std::ofstream(path(names.front()), std::ios::trunc) << "old";
+        ASSERT_EQ(run(args).status, 0);
+        EXPECT_EQ(readFile(path(names.front())), first);
+        EXPECT_EQ(contents(), names);
+    }
+}
+
+// A difficulty is its cells, corridor and braid: the same maze as those
+// options given alone, an option given beside it winning over its value.
+TEST_F(Generator, ADifficultyIsANamedSetOfOptions)
+{
+    const struct {
+        std::vector<std::string> difficulty;
+        std::vector<std::string> options;
+    } cases[] = {
+        {{"--difficulty", "easy"}, {"--cells", "10x7", "--corridor", "40", "--braid", "50"}},
+        {{"--difficulty", "medium"}, {"--cells", "24x16", "--corridor", "20", "--braid", "15"}},
+        {{"--difficulty", "hard"}, {"--cells", "60x40", "--corridor", "8"}},
+        {{"--braid", "0", "--difficulty", "easy"}, {"--cells", "10x7", "--corridor", "40"}},
+        {{"--difficulty", "easy", "--corridor", "20-30", "--wall", "6"},
+         {"--cells", "10x7", "--corridor", "20-30", "--wall", "6", "--braid", "50"}},
+        {{"--difficulty", "medium", "--size", "300x200"}, {"--size", "300x200", "--corridor", "20", "--braid", "15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.difficulty));
+        std::vector<std::string> a = c.difficulty;
+        a.insert(a.end(), {"--seed", "3", path("a.bmp")});
+        std::vector<std::string> b = c.options;
+        b.insert(b.end(), {"--seed", "3", path("b.bmp")});
+        ASSERT_EQ(run(a).status, 0);
+        ASSERT_EQ(run(b).status, 0);
+        EXPECT_EQ(readFile(path("a.bmp")), readFile(path("b.bmp")));
+        const ProcessResult check = runProcess({CHECK_PROGRAM, path("a.bmp")});
+        EXPECT_NE(check.out.find("playable, no warnings"), std::string::npos) << check.out;
+    }
+}
+
+// Every name of a set is checked before any is written; a file that fails
+// when written stops the set, the mazes before it kept and named.
+TEST_F(Generator, ASetStopsAtTheFileThatCannotBeWritten)
+{
+    fs::create_directory(dir_ / "set-02.bmp");
+    const ProcessResult folder = run({"--cells", "4x3", "--count", "3", path("set.bmp")});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "trulimek-generate: cannot write " + path("set-02.bmp")
+                              + ": it is a folder\ntrulimek-generate: 0 of 3 mazes written\n");
+    EXPECT_TRUE(folder.out.empty());
+    EXPECT_EQ(contents(), std::vector<std::string>{"set-02.bmp"});
+
+    const ProcessResult noFolder = run({"--cells", "4x3", "--count", "2", path("none/set.bmp")});
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.err.rfind("trulimek-generate: cannot write " + path("none/set-01.bmp") + ": ", 0), 0u)
+        << noFolder.err;
+
+#ifndef _WIN32
+    // Known only when written: a read-only file, kept as it was.
+    fs::remove(dir_ / "set-02.bmp");
+    {
+        std::ofstream(path("set-02.bmp")) << "old";
+    }
+    fs::permissions(dir_ / "set-02.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProcessResult readOnly = run({"--cells", "4x3", "--count", "3", path("set.bmp")});
+    EXPECT_EQ(readOnly.status, 2);
+    EXPECT_EQ(readOnly.err, "trulimek-generate: cannot write " + path("set-02.bmp")
+                                + ": the file is read-only (make it writable to replace it)\n"
+                                  "trulimek-generate: 1 of 3 mazes written, "
+                                + path("set-01.bmp") + " to " + path("set-01.bmp") + "\n");
+    EXPECT_EQ(readOnly.out.rfind(path("set-01.bmp") + ": ", 0), 0u) << readOnly.out;
+    EXPECT_EQ(contents(), (std::vector<std::string>{"set-01.bmp", "set-02.bmp"}));
+    EXPECT_EQ(readFile(path("set-02.bmp")), "old");
+    EXPECT_EQ(runProcess({CHECK_PROGRAM, path("set-01.bmp")}).status, 0);
+#endif
 }
 
 // Standard output that cannot be written is a failure, said on standard error.
