@@ -442,6 +442,34 @@ class Editor(unittest.TestCase):
         self.press_ok()
         self.assertFalse(self.driver.find_element("id", "Shared").is_displayed())
 
+    def test_two_fingers_pinch_to_zoom_and_take_back_the_stroke_they_began(self):
+        self.load("edit.html")
+        self.new_picture(48, 32, zoom=4)
+        self.tool("pencil")
+        before = self.pixels()
+        self.js("document.getElementById('Viewport').scrollIntoView()")
+        left, top = self.js("const r = document.getElementById('Drawing').getBoundingClientRect();"
+                            "return [r.left, r.top]")
+        actions = ActionBuilder(self.driver, duration=0)
+        fingers = [actions.add_pointer_input(interaction.POINTER_TOUCH, name) for name in ("one", "two")]
+        centre, apart = (int(left) + 96, int(top) + 64), [(-20, 0), (20, 0)]
+        for finger, (dx, dy) in zip(fingers, apart):
+            finger.create_pointer_move(duration=0, x=centre[0] + dx, y=centre[1] + dy)
+        # The first finger down begins a stroke; the second makes it a pinch.
+        fingers[0].create_pointer_down()
+        fingers[1].create_pause(0)
+        fingers[0].create_pause(0)
+        fingers[1].create_pointer_down()
+        for finger, (dx, dy) in zip(fingers, apart):
+            finger.create_pointer_move(duration=0, x=centre[0] + 2 * dx, y=centre[1] + 2 * dy)
+        for finger in fingers:
+            finger.create_pointer_up(0)
+        actions.perform()
+        self.settle()
+        self.assertEqual(self.js("return document.getElementById('Zoom').textContent"), "8×")
+        self.assertEqual(self.pixels(), before, "the stroke the pinch interrupted is taken back")
+        self.assertFalse(self.driver.find_element("id", "Undo").is_enabled())
+
     def test_a_large_picture_draws_while_the_checker_works(self):
         # 2000 x 1000: the check runs in the worker; strokes drawn meanwhile
         # are all on the picture, and the last verdict is on the last picture.
