@@ -13,7 +13,6 @@ import base64
 import json
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,7 +27,6 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder  # no
 from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-BUILD = None
 CHECK = None
 WALL, START, FINISH, FLOOR = (0, 0, 0), (0, 255, 0), (255, 0, 0), (255, 255, 255)
 YELLOW = "rgb(255, 255, 0)"  # the strip once the finish is reached
@@ -69,29 +67,19 @@ def mazes():
     }
 
 
-class Editor(unittest.TestCase):
+class Editor(h.SiteTest):
     zoom = 6
 
     @classmethod
-    def setUpClass(cls):
-        cls.files = tempfile.mkdtemp(prefix="trulimek-editor-")
-        for name, data in mazes().items():
-            with open(os.path.join(cls.files, name), "wb") as f:
-                f.write(data)
-        cls.server = h.SiteServer(os.path.join(BUILD, "site")).__enter__()
-        cls.driver = h.chromium()
-        cls.driver.set_window_size(1280, 1000)
+    def mazes(cls):
+        return mazes()
 
     @classmethod
-    def tearDownClass(cls):
-        h.quit(cls.driver)
-        cls.server.__exit__(None, None, None)
-        shutil.rmtree(cls.files, ignore_errors=True)
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.set_window_size(1280, 1000)
 
     # ---- helpers
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def load(self, page):
         self.driver.get(self.server.origin + "/" + page)
@@ -329,6 +317,19 @@ class Editor(unittest.TestCase):
                 self.driver.find_element("id", "Maze").send_keys(os.path.join(self.files, name))
                 WebDriverWait(self.driver, 20).until(lambda d: self.marks())
                 self.assertEqual(self.marks(), marks)
+        # The checker's Hrát plays its file in the game's window, and
+        # Upravit there edits that file.
+        self.click("Play")
+        WebDriverWait(self.driver, 20).until(lambda d: "index.html#play" in d.current_url)
+        h.wait_ready(self.driver)
+        h.wait_opens(self.driver, 1)
+        self.assertEqual(self.js("const p = Module.picture(); return [p.width, p.height]"), [20, 10])
+        self.click("EditMaze")
+        WebDriverWait(self.driver, 20).until(lambda d: d.current_url.endswith("/edit.html#play"))
+        h.wait_ready(self.driver)
+        self.settle()
+        self.assertEqual(self.report()["warnings"][0]["code"], "unreachable")
+        self.assertEqual(self.pixels()[5][10], WALL)
 
     def test_saved_as_the_native_checker_reads_it_then_played_and_edited_again(self):
         self.load("edit.html")
@@ -483,12 +484,12 @@ class Editor(unittest.TestCase):
 
 
 def main():
-    global BUILD, CHECK
+    global CHECK
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="a build of web/")
     parser.add_argument("--check", required=True, help="the native trulimek-check")
     args, rest = parser.parse_known_args()
-    BUILD = os.path.abspath(args.build)
+    h.SiteTest.build = os.path.abspath(args.build)
     CHECK = os.path.abspath(args.check)
     program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1

@@ -67,38 +67,8 @@ def bmp_header_only(width, height, bits=24):
     return struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info
 
 
-class Browser(unittest.TestCase):
-    """One Chromium session and one server for a class of tests, with the
-    maze files its `mazes` gives, and the helpers that drive the page."""
-    scale = None
-    site = "site"
-
-    @classmethod
-    def mazes(cls):
-        return {}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
-        for name, data in cls.mazes().items():
-            if data is None:  # a folder where a file is expected
-                os.mkdir(os.path.join(cls.files, name))
-                continue
-            with open(os.path.join(cls.files, name), "wb") as f:
-                f.write(data)
-        cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
-        cls.driver = h.chromium(cls.scale)
-
-    @classmethod
-    def tearDownClass(cls):
-        h.quit(cls.driver)
-        cls.server.__exit__(None, None, None)
-        shutil.rmtree(cls.files, ignore_errors=True)
-
-    # ---- helpers
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+class Browser(h.SiteTest):
+    """The helpers that drive the page."""
 
     def load(self, page="index.html"):
         self.driver.get(self.server.origin + "/" + page)
@@ -1405,6 +1375,7 @@ def main():
     parser.add_argument("--cases", required=True, help="the program that writes the window's cases as JSON")
     args, rest = parser.parse_known_args()
     BUILD = os.path.abspath(args.build)
+    h.SiteTest.build = BUILD
     global CASES
     CASES = json.loads(subprocess.run([args.cases], check=True, capture_output=True, text=True).stdout)
     if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):

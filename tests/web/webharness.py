@@ -9,6 +9,7 @@ import shutil
 import sys
 import tempfile
 import threading
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -96,6 +97,40 @@ ROUTE = """
         layer = next;
     }
     return null;"""
+
+
+class SiteTest(unittest.TestCase):
+    """One Chromium session and one server for a class of tests, with the
+    maze files its `mazes` gives: the site `site` of the build `build`
+    (which the test program sets), at device scale `scale`."""
+    build = None
+    site = "site"
+    scale = None
+
+    @classmethod
+    def mazes(cls):
+        return {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
+        for name, data in cls.mazes().items():
+            if data is None:  # a folder where a file is expected
+                os.mkdir(os.path.join(cls.files, name))
+                continue
+            with open(os.path.join(cls.files, name), "wb") as f:
+                f.write(data)
+        cls.server = SiteServer(os.path.join(cls.build, cls.site)).__enter__()
+        cls.driver = chromium(cls.scale)
+
+    @classmethod
+    def tearDownClass(cls):
+        quit(cls.driver)
+        cls.server.__exit__(None, None, None)
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
 
 
 def chromium(scale=None):

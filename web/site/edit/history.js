@@ -53,21 +53,21 @@ class TrulimekHistory {
         const a = step.area;
         this.picture.touch(a.left, a.top, a.left + a.width - 1, a.top + a.height - 1);
     }
-    undo() {
-        const step = this.undoSteps.pop();
+    // The last step of `from` moved to `to`, the picture as it was `state`
+    // ("before" or "after") that step.
+    shift(from, to, state) {
+        const step = from.pop();
         if (step) {
-            this.apply(step, step.before);
-            this.redoSteps.push(step);
+            this.apply(step, step[state]);
+            to.push(step);
         }
         return Boolean(step);
     }
+    undo() {
+        return this.shift(this.undoSteps, this.redoSteps, "before");
+    }
     redo() {
-        const step = this.redoSteps.pop();
-        if (step) {
-            this.apply(step, step.after);
-            this.undoSteps.push(step);
-        }
-        return Boolean(step);
+        return this.shift(this.redoSteps, this.undoSteps, "after");
     }
 
     // What the editor keeps while the game is played.
