@@ -68,12 +68,8 @@ def bmp_header_only(width, height, bits=24):
     return struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info
 
 
-class Browser(unittest.TestCase):
-    """One browser session and one server for a class of tests, with the
-    maze files its `mazes` gives, and the helpers that drive the page."""
-    engine = "chromium"
-    scale = None
-    site = "site"
+class Browser(h.SiteTest):
+    """The helpers that drive the page, in the engine `engine`."""
     client_width = 241  # the window's, the example maze opened: for at()
 
     @classmethod
@@ -82,49 +78,18 @@ class Browser(unittest.TestCase):
         if why:
             raise unittest.SkipTest("%s cannot run here: %s" % (cls.engine, why))
         if cls.engine == "chromium":
-            cls.driver = h.browser(cls.engine, cls.scale)
+            super().start_browser()
             return
         # An engine beside Chromium that is installed but will not start
         # here is skipped with the error, which ctest shows as skipped; it
         # is not tried again for the next class.
         if cls.engine not in UNSTARTABLE:
             try:
-                cls.driver = h.browser(cls.engine, cls.scale)
+                super().start_browser()
                 return
             except Exception as e:
                 UNSTARTABLE[cls.engine] = "%s cannot start here: %s: %s" % (cls.engine, type(e).__name__, e)
         raise unittest.SkipTest(UNSTARTABLE[cls.engine])
-
-    @classmethod
-    def mazes(cls):
-        return {}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
-        for name, data in cls.mazes().items():
-            if data is None:  # a folder where a file is expected
-                os.mkdir(os.path.join(cls.files, name))
-                continue
-            with open(os.path.join(cls.files, name), "wb") as f:
-                f.write(data)
-        cls.server = h.SiteServer(os.path.join(BUILD, cls.site)).__enter__()
-        try:
-            cls.start_browser()
-        except BaseException:
-            cls.server.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        h.quit(cls.driver)
-        cls.server.__exit__(None, None, None)
-        shutil.rmtree(cls.files, ignore_errors=True)
-
-    # ---- helpers
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def load(self, page="index.html"):
         self.driver.get(self.server.origin + "/" + page)
@@ -1658,6 +1623,7 @@ def main():
     unknown = set(ENGINES) - set(h.ENGINES)
     if unknown:
         parser.error("no engine " + ", ".join(sorted(unknown)))
+    h.SiteTest.build = BUILD
     global CASES
     CASES = json.loads(subprocess.run([args.cases], check=True, capture_output=True, text=True).stdout)
     if not os.path.exists(os.path.join(BUILD, "site", "trulimek.wasm")):

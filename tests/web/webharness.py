@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -109,6 +110,49 @@ ROUTE = """
         layer = next;
     }
     return null;"""
+
+
+class SiteTest(unittest.TestCase):
+    """One browser session (of `engine`) and one server for a class of
+    tests, with the maze files its `mazes` gives: the site `site` of the
+    build `build` (which the test program sets), at device scale `scale`."""
+    build = None
+    site = "site"
+    engine = "chromium"
+    scale = None
+
+    @classmethod
+    def mazes(cls):
+        return {}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = tempfile.mkdtemp(prefix="trulimek-web-")
+        for name, data in cls.mazes().items():
+            if data is None:  # a folder where a file is expected
+                os.mkdir(os.path.join(cls.files, name))
+                continue
+            with open(os.path.join(cls.files, name), "wb") as f:
+                f.write(data)
+        cls.server = SiteServer(os.path.join(cls.build, cls.site)).__enter__()
+        try:
+            cls.start_browser()
+        except BaseException:
+            cls.server.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def start_browser(cls):
+        cls.driver = browser(cls.engine, cls.scale)
+
+    @classmethod
+    def tearDownClass(cls):
+        quit(cls.driver)
+        cls.server.__exit__(None, None, None)
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
 
 
 def chromium(scale=None):

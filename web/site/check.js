@@ -1,10 +1,14 @@
 // The checker's page, joined to the checker module's glue after shared.js:
 // a chosen maze through the checker, its report, and the maze as played with
-// the shortest route drawn over it, 1:1 in CSS pixels.
+// the shortest route drawn over it, 1:1 in CSS pixels, and each finding
+// marked on it; "Hrát" plays it in the game's window.
 (function () {
     const input = document.getElementById("Maze");
     const report = document.getElementById("Report");
     const route = document.getElementById("Route");
+    const findings = document.getElementById("Findings");
+    const play = document.getElementById("Play");
+    let checked = null;
 
     // Every outcome, a refusal too, is the module's: its report and its
     // status, as the command-line checker gives them.
@@ -14,7 +18,17 @@
         report.dataset.status = String(verdict.status);
         report.dataset.json = verdict.json;
         drawRoute(verdict);
+        const json = JSON.parse(verdict.json);
+        trulimekFindings.mark(findings, json, verdict.pixels);
+        findings.style.display = route.hidden ? "none" : "";
+        // A file the game refuses is played too: the game says why.
+        checked = file;
+        play.hidden = false;
     }
+    play.addEventListener("click", async () => {
+        if (checked)
+            await trulimekHandover.play(checked.name, new Uint8Array(await checked.arrayBuffer()), "edit.html#play");
+    });
 
     function drawRoute(verdict) {
         const width = verdict.width, height = verdict.height;

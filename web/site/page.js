@@ -7,6 +7,8 @@
 Module["onRuntimeInitialized"] = () => {
     Module.start();
     trulimekMazes.offer();
+    trulimekHandover.openGiven();
+    window.addEventListener("hashchange", trulimekHandover.openGiven);
     requestAnimationFrame(() => {
         performance.mark("trulimek-first-frame");
         document.documentElement.dataset.ready = "1";

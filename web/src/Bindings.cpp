@@ -5,6 +5,7 @@
 // error box and never reaches the page's script. What the window shows in
 // return reaches the page through its hooks (Components.cpp).
 
+#include "CodeFile.h"
 #include "Components.h"
 #include "app/FormLayout.h"
 #include "app/Unit1.h"
@@ -244,4 +245,5 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::function("generateMaze", &generateMaze);
     emscripten::function("showError", &showError);
     emscripten::function("showCannotOpen", &showCannotOpen);
+    emscripten::function("bmpFromCode", &bmpFromCode);
 }
