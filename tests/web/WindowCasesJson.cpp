@@ -5,6 +5,7 @@
 
 #include "tests/support/BmpFile.h"
 #include "tests/support/ExampleMaze.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/WindowCases.h"
 #include "game/Errors.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-std::string quoted(std::string_view text)
+std::string jsonText(std::string_view text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -97,13 +98,13 @@ int main()
     using namespace windowCases;
     std::string out = "{\n \"layout\": ";
     out += array(layout, [](const Place& p) {
-        return "\"name\": " + quoted(p.name) + ", \"parent\": " + quoted(p.parent) + ", \"bounds\": [" +
+        return "\"name\": " + jsonText(p.name) + ", \"parent\": " + jsonText(p.parent) + ", \"bounds\": [" +
                number(p.left) + ", " + number(p.top) + ", " + number(p.width) + ", " + number(p.height) +
-               "], \"text\": " + quoted(p.text);
+               "], \"text\": " + jsonText(p.text);
     });
     out += ",\n \"fits\": ";
     out += array(fits, [](const Fit& f) {
-        return "\"name\": " + quoted(f.name) + ", \"file\": " + quoted(f.file) + ", \"client\": [" +
+        return "\"name\": " + jsonText(f.name) + ", \"file\": " + jsonText(f.file) + ", \"client\": [" +
                number(f.clientWidth) + ", " + number(f.clientHeight) + "], \"image\": [" + number(f.imageLeft) +
                ", " + number(f.imageTop) + ", " + number(f.imageWidth) + ", " + number(f.imageHeight) +
                "], \"place\": [" + number(f.left) + ", " + number(f.top) + "], \"keptOnScreen\": " +
@@ -112,8 +113,8 @@ int main()
     out += ",\n \"games\": ";
     out += array(games, [](const Game& g) {
         const Observed& e = g.expected;
-        return "\"name\": " + quoted(g.name) + ", \"steps\": " + quoted(g.steps) + ", \"expected\": {\"caption\": " +
-               quoted(e.caption) + ", \"color\": " + number(e.color) + ", \"timer\": " + boolean(e.timer) +
+        return "\"name\": " + jsonText(g.name) + ", \"steps\": " + jsonText(g.steps) + ", \"expected\": {\"caption\": " +
+               jsonText(e.caption) + ", \"color\": " + number(e.color) + ", \"timer\": " + boolean(e.timer) +
                ", \"tenths\": " + number(e.tenths) + ", \"lastX\": " + number(e.lastX) +
                ", \"lastY\": " + number(e.lastY) + "}";
     });
@@ -123,8 +124,8 @@ int main()
     for (const ButtonName& b : buttons)
         for (const PointerPlace& p : places) {
             rules += comma;
-            rules += "{\"name\": " + quoted(std::string(b.name) + ", " + p.name) + ", \"button\": " +
-                     quoted(buttonName(b.button)) + ", \"x\": " + number(p.x) + ", \"y\": " + number(p.y) +
+            rules += "{\"name\": " + jsonText(std::string(b.name) + ", " + p.name) + ", \"button\": " +
+                     jsonText(buttonName(b.button)) + ", \"x\": " + number(p.x) + ", \"y\": " + number(p.y) +
                      ", \"reported\": " + boolean(reported(b.button, p)) + "}";
             comma = ",\n  ";
         }
@@ -136,13 +137,24 @@ int main()
            ", \"atMost\": " + number(realTimer.atMost) + ", \"tenths\": " + number(realTimer.tenths) + "}";
     out += ",\n \"errorTexts\": ";
     out += array(errorTexts, [](const ErrorText& e) {
-        return "\"name\": " + quoted(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
-               ", \"text\": " + quoted(e.text());
+        return "\"name\": " + jsonText(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
+               ", \"text\": " + jsonText(e.text());
     });
     const Picture maze = exampleMaze();
     out += ",\n \"exampleMaze\": {\"width\": " + number(maze.width()) + ", \"height\": " + number(maze.height()) +
            ", \"pixels\": " + pixelRows(maze) + "}";
     out += ",\n \"tinyIcon\": " + byteList(tinyIconBytes());
+    // The native loader's large sparse files: their size, their bytes at
+    // offsets, what the game says on opening them.
+    out += ",\n \"largeFiles\": ";
+    out += array(largefiles::all(), [](const LargeFile& f) {
+        std::string pieces = "[";
+        for (const auto& [offset, bytes] : f.pieces)
+            pieces += (pieces.size() > 1 ? ", [" : "[") + number(static_cast<long long>(offset)) + ", " +
+                      byteList(bytes) + "]";
+        return "\"name\": " + jsonText(f.name) + ", \"size\": " + number(static_cast<long long>(f.size)) +
+               ", \"pieces\": " + pieces + "], \"message\": " + jsonText(f.message);
+    });
     // The game's texts; "%s" where a file's extension or name goes.
     using namespace messages;
     const std::pair<const char*, std::string> texts[] = {
@@ -160,7 +172,7 @@ int main()
     out += ",\n \"messages\": {";
     const char* separator = "";
     for (const auto& [name, text] : texts) {
-        out += separator + quoted(name) + ": " + quoted(text);
+        out += separator + jsonText(name) + ": " + jsonText(text);
         separator = ",\n  ";
     }
     out += "}\n}\n";

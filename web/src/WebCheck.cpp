@@ -3,7 +3,7 @@
 // and the maze as played with its shortest route drawn over it. A few embind
 // functions; the verdict goes back to the page as one object.
 
-#include "FileBuffer.h"
+#include "ChosenFile.h"
 #include "check/CheckLoaded.h"
 #include "game/Errors.h"
 #include "game/Picture.h"
@@ -22,10 +22,14 @@ using emscripten::val;
 
 namespace {
 
-// The chosen file's name and bytes while the page reads them in, and the
-// last verdict, whose picture the page draws.
+// The chosen file's name and what the page has read of it, and the last
+// verdict, whose picture the page draws.
 std::string fileName;
-FileBuffer file;
+enum class Chosen { NoMemory, Reading };
+Chosen chosen = Chosen::NoMemory;
+// As many of its first bytes as tell a picture of another kind.
+constexpr std::size_t headBytes = 8;
+ChosenFile file;
 check::Verdict verdict;
 
 // The verdict as the page shows it; the pixels are a view over the module's
@@ -46,39 +50,58 @@ val shown(check::Verdict v)
     return o;
 }
 
-// Room for the chosen file's bytes, at an address of the module's memory,
-// once the last verdict has made room; 0 when the memory cannot be had. The
-// same call as the game's page makes (Bindings.cpp).
-double prepareFile(const std::string& name, double size)
+// The checked file before it is checked: its name and size, then the pieces
+// its reader needs (ChosenFile.h), once the last verdict has made room.
+// False when the page need not read it. The same calls as the game's page
+// makes (Bindings.cpp).
+bool prepareFile(const std::string& name, double size)
 {
     verdict = check::Verdict();
+    file.reset();
     fileName = name;
-    return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.allocate(size)));
+    chosen = Chosen::Reading;
+    try {
+        const PictureFormat format = pictureFormatFor(name);
+        if (!ChosenFile::readable(size)) {
+            chosen = Chosen::NoMemory;
+            return false;
+        }
+        file.start(format, static_cast<std::uint64_t>(size));
+    } catch (const EInvalidGraphic&) {
+        // Refused by its name, as the loader refuses it before it opens the
+        // file, but its first bytes may tell what it is.
+        const double largestSize = 9007199254740992.0; // 2^53, past any file's size
+        file.startHead(size > 0 ? static_cast<std::uint64_t>(std::min(size, largestSize)) : 0, headBytes);
+    }
+    return true;
+}
+
+val nextPiece()
+{
+    return chosen == Chosen::Reading ? file.next().forPage() : val::null();
 }
 
 // Checks the prepared file, as the command-line checker does: status 0
 // playable without warnings, 1 a problem or a warning, 2 refused. `read`
-// says whether the page could read the whole file.
+// says whether the page could read every piece asked for.
 val checkFile(bool read)
 {
     const std::string& name = fileName;
-    if (!file) {
+    if (chosen == Chosen::NoMemory)
         return shown(check::gameRefuses(name, std::string(messages::outOfMemory)));
-    }
     if (!read) {
         file.reset();
         return shown(check::gameRefuses(name, messages::cannotOpen(name)));
     }
-    // Kept apart from the file's bytes, which the decoded picture frees.
-    std::array<std::uint8_t, 8> head{};
-    const std::size_t headSize = std::min(head.size(), file.bytes().size());
-    std::copy_n(file.data(), headSize, head.begin());
+    // Kept apart from the file's pieces, which the decoded picture frees.
+    std::array<std::uint8_t, headBytes> head{};
+    const auto first = file.head(head.size());
+    std::copy(first.begin(), first.end(), head.begin());
     const auto load = [&] {
-        Picture loaded = decodePicture(pictureFormatFor(name), file.bytes());
-        file.reset();
-        return loaded;
+        pictureFormatFor(name); // a name no reader takes ends with the loader's message
+        return file.take();
     };
-    return shown(check::checkLoaded(name, load, {.route = true}, std::span<const std::uint8_t>(head.data(), headSize)));
+    return shown(check::checkLoaded(name, load, {.route = true}, std::span<const std::uint8_t>(head.data(), first.size())));
 }
 
 } // namespace
@@ -86,5 +109,6 @@ val checkFile(bool read)
 EMSCRIPTEN_BINDINGS(trulimek_check)
 {
     emscripten::function("prepareFile", &prepareFile);
+    emscripten::function("nextPiece", &nextPiece);
     emscripten::function("checkFile", &checkFile);
 }
