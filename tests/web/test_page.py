@@ -1279,10 +1279,11 @@ class Phone(Browser):
         # A system gesture cancels the finger on the maze; the next touch
         # is a new first finger.
         self.open_maze()
-        self.touch("touchStart", (1, 10, 14))
+        self.touch("touchStart", (1, 3, 9))
         self.touch("touchCancel")
-        self.swipe((3, 9), (6, 9), finger=2)
-        self.assertTrue(self.timer_on())
+        self.swipe((3, 9), (6, 9), (10, 10), finger=2)
+        self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [10, 10])
+        self.assertEqual(self.status()[1], WHITE)
 
     def test_a_second_finger_is_ignored_after_the_first_lifts(self):
         # The first finger holds the start; a second one lands beyond the

@@ -17,20 +17,19 @@ namespace {
 constexpr std::uint64_t smallestPiece = std::uint64_t{64} << 10;
 constexpr std::uint64_t largestPiece = std::uint64_t{64} << 20;
 
-// The reader asked for the bytes [offset, end), not all read yet.
-struct Missing {
-    std::uint64_t offset;
-    std::uint64_t end;
-};
+// The reader asked for bytes not read yet; the room for them is made.
+struct Missing {};
 
 } // namespace
 
 // The pieces read so far as the reader's source. A view within one piece
 // points into it; one across pieces is joined in a buffer of its own, as the
-// desktop reads a file into one.
+// desktop reads a file into one. Where bytes are missing, the room for them
+// is made at once, while the reader's picture still holds its memory, so
+// the next round's picture finds its place free again.
 class ChosenFile::Source final : public ByteSource {
 public:
-    explicit Source(const ChosenFile& file) : file_(file) {}
+    explicit Source(ChosenFile& file) : file_(file) {}
 
     std::uint64_t size() const override { return file_.size_; }
 
@@ -44,14 +43,14 @@ public:
         const auto& pieces = file_.pieces_;
         auto piece = pieces.upper_bound(offset);
         if (piece == pieces.begin())
-            throw Missing{offset, end};
+            missing(offset, end);
         --piece;
         if (piece->first + piece->second.size() >= end)
             return std::span<const std::uint8_t>(piece->second).subspan(offset - piece->first, n);
         buffer_.resize(n);
         for (std::uint64_t at = offset; at < end; ++piece) {
             if (piece == pieces.end() || piece->first > at || piece->first + piece->second.size() <= at)
-                throw Missing{at, end};
+                missing(at, end);
             const std::uint64_t from = at - piece->first;
             const std::uint64_t count = std::min<std::uint64_t>(piece->second.size() - from, end - at);
             std::copy_n(piece->second.begin() + static_cast<std::ptrdiff_t>(from), count,
@@ -68,8 +67,14 @@ public:
     }
 
 private:
-    const ChosenFile& file_;
+    ChosenFile& file_;
     std::vector<std::uint8_t> buffer_;
+
+    [[noreturn]] void missing(std::uint64_t offset, std::uint64_t end)
+    {
+        file_.pending_ = file_.room(offset, end);
+        throw Missing{};
+    }
 };
 
 emscripten::val ChosenFile::Piece::forPage() const
@@ -108,8 +113,9 @@ ChosenFile::Piece ChosenFile::next()
     try {
         Source source(*this);
         picture_ = decodePicture(format_, source);
-    } catch (const Missing& missing) {
-        return room(missing.offset, missing.end);
+    } catch (const Missing&) {
+        if (!done_)
+            return std::exchange(pending_, {});
     } catch (...) {
         failure_ = std::current_exception();
     }

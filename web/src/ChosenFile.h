@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <exception>
 #include <map>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -79,4 +78,5 @@ private:
     Picture picture_;
     std::exception_ptr failure_;
     bool done_ = false;
+    Piece pending_; // made by the last round for the page to fill
 };
