@@ -18,7 +18,10 @@
 
 namespace {
 
-std::string jsonText(std::string_view text)
+// A std::string, not a view: a non-template taking a std::string is chosen
+// before std::quoted, which a std::string finds by its namespace once
+// <filesystem> is included (LargeFiles.h).
+std::string quoted(const std::string& text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -98,13 +101,13 @@ int main()
     using namespace windowCases;
     std::string out = "{\n \"layout\": ";
     out += array(layout, [](const Place& p) {
-        return "\"name\": " + jsonText(p.name) + ", \"parent\": " + jsonText(p.parent) + ", \"bounds\": [" +
+        return "\"name\": " + quoted(p.name) + ", \"parent\": " + quoted(p.parent) + ", \"bounds\": [" +
                number(p.left) + ", " + number(p.top) + ", " + number(p.width) + ", " + number(p.height) +
-               "], \"text\": " + jsonText(p.text);
+               "], \"text\": " + quoted(p.text);
     });
     out += ",\n \"fits\": ";
     out += array(fits, [](const Fit& f) {
-        return "\"name\": " + jsonText(f.name) + ", \"file\": " + jsonText(f.file) + ", \"client\": [" +
+        return "\"name\": " + quoted(f.name) + ", \"file\": " + quoted(f.file) + ", \"client\": [" +
                number(f.clientWidth) + ", " + number(f.clientHeight) + "], \"image\": [" + number(f.imageLeft) +
                ", " + number(f.imageTop) + ", " + number(f.imageWidth) + ", " + number(f.imageHeight) +
                "], \"place\": [" + number(f.left) + ", " + number(f.top) + "], \"keptOnScreen\": " +
@@ -113,8 +116,8 @@ int main()
     out += ",\n \"games\": ";
     out += array(games, [](const Game& g) {
         const Observed& e = g.expected;
-        return "\"name\": " + jsonText(g.name) + ", \"steps\": " + jsonText(g.steps) + ", \"expected\": {\"caption\": " +
-               jsonText(e.caption) + ", \"color\": " + number(e.color) + ", \"timer\": " + boolean(e.timer) +
+        return "\"name\": " + quoted(g.name) + ", \"steps\": " + quoted(g.steps) + ", \"expected\": {\"caption\": " +
+               quoted(e.caption) + ", \"color\": " + number(e.color) + ", \"timer\": " + boolean(e.timer) +
                ", \"tenths\": " + number(e.tenths) + ", \"lastX\": " + number(e.lastX) +
                ", \"lastY\": " + number(e.lastY) + "}";
     });
@@ -124,8 +127,8 @@ int main()
     for (const ButtonName& b : buttons)
         for (const PointerPlace& p : places) {
             rules += comma;
-            rules += "{\"name\": " + jsonText(std::string(b.name) + ", " + p.name) + ", \"button\": " +
-                     jsonText(buttonName(b.button)) + ", \"x\": " + number(p.x) + ", \"y\": " + number(p.y) +
+            rules += "{\"name\": " + quoted(std::string(b.name) + ", " + p.name) + ", \"button\": " +
+                     quoted(buttonName(b.button)) + ", \"x\": " + number(p.x) + ", \"y\": " + number(p.y) +
                      ", \"reported\": " + boolean(reported(b.button, p)) + "}";
             comma = ",\n  ";
         }
@@ -137,8 +140,8 @@ int main()
            ", \"atMost\": " + number(realTimer.atMost) + ", \"tenths\": " + number(realTimer.tenths) + "}";
     out += ",\n \"errorTexts\": ";
     out += array(errorTexts, [](const ErrorText& e) {
-        return "\"name\": " + jsonText(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
-               ", \"text\": " + jsonText(e.text());
+        return "\"name\": " + quoted(e.name) + ", \"thrown\": " + number(static_cast<int>(e.thrown)) +
+               ", \"text\": " + quoted(e.text());
     });
     const Picture maze = exampleMaze();
     out += ",\n \"exampleMaze\": {\"width\": " + number(maze.width()) + ", \"height\": " + number(maze.height()) +
@@ -152,8 +155,8 @@ int main()
         for (const auto& [offset, bytes] : f.pieces)
             pieces += (pieces.size() > 1 ? ", [" : "[") + number(static_cast<long long>(offset)) + ", " +
                       byteList(bytes) + "]";
-        return "\"name\": " + jsonText(f.name) + ", \"size\": " + number(static_cast<long long>(f.size)) +
-               ", \"pieces\": " + pieces + "], \"message\": " + jsonText(f.message);
+        return "\"name\": " + quoted(f.name) + ", \"size\": " + number(static_cast<long long>(f.size)) +
+               ", \"pieces\": " + pieces + "], \"message\": " + quoted(f.message);
     });
     // The game's texts; "%s" where a file's extension or name goes.
     using namespace messages;
@@ -172,7 +175,7 @@ int main()
     out += ",\n \"messages\": {";
     const char* separator = "";
     for (const auto& [name, text] : texts) {
-        out += separator + jsonText(name) + ": " + jsonText(text);
+        out += separator + quoted(name) + ": " + quoted(text);
         separator = ",\n  ";
     }
     out += "}\n}\n";
