@@ -22,4 +22,16 @@ std::string notACorridor(std::string_view given)
     return "the corridor is " + corridorKind() + ", not '" + std::string(given) + "'";
 }
 
+std::string notASize(std::string_view given)
+{
+    return "the size is WIDTHxHEIGHT, two whole numbers of pixels from 1 to " + std::to_string(Picture::maxSide)
+           + ", not '" + std::string(given) + "'";
+}
+
+std::string sizeBeyondPage(std::string_view given, std::int64_t largest)
+{
+    return "the size '" + std::string(given) + "' makes more pixels than the page makes a maze of: at most "
+           + std::to_string(largest) + " in all";
+}
+
 } // namespace generate::messages

@@ -2,6 +2,7 @@
 
 // The generator's texts that its command line and the page both show.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ std::string corridorKind();
 // quoted as given.
 std::string notASeed(std::string_view given);
 std::string notACorridor(std::string_view given);
+// The page's refusal of a size its address gave, quoted as given, and of a
+// size beyond the most pixels the page makes (largest).
+std::string notASize(std::string_view given);
+std::string sizeBeyondPage(std::string_view given, std::int64_t largest);
 
 } // namespace generate::messages

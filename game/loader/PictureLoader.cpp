@@ -108,6 +108,11 @@ Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes)
     return decodeAs(format, source);
 }
 
+Picture decodePicture(PictureFormat format, ByteSource& source)
+{
+    return decodeAs(format, source);
+}
+
 Picture loadPictureFromFile(const std::string& fileName)
 {
     const PictureFormat format = pictureFormatFor(fileName);

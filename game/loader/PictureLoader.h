@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class ByteSource;
+
 // What the file's extension makes of it. Only a bitmap can serve as a maze;
 // icons and metafiles load but hold no pixels.
 enum class PictureFormat { Bitmap, Icon, Metafile };
@@ -24,6 +26,8 @@ PictureFormat pictureFormatFor(std::string_view fileName);
 // Decodes a whole file held in memory into a new picture. Throws the
 // loader's errors (EInvalidGraphic, EReadError, EWin32Error).
 Picture decodePicture(PictureFormat format, std::span<const std::uint8_t> bytes);
+// The same from a source read piece by piece, as the readers ask.
+Picture decodePicture(PictureFormat format, ByteSource& source);
 
 // Reads and decodes a picture file: the reader by extension (refused before
 // the file is opened), then only what the picture needs read. Throws EFOpenError

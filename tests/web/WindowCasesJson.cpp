@@ -5,6 +5,7 @@
 
 #include "tests/support/BmpFile.h"
 #include "tests/support/ExampleMaze.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/WindowCases.h"
 #include "game/Errors.h"
 
@@ -17,7 +18,10 @@
 
 namespace {
 
-std::string quoted(std::string_view text)
+// A std::string, not a view: a non-template taking a std::string is chosen
+// before std::quoted, which a std::string finds by its namespace once
+// <filesystem> is included (LargeFiles.h).
+std::string quoted(const std::string& text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -154,6 +158,17 @@ int main()
     out += ",\n \"exampleMaze\": {\"width\": " + number(maze.width()) + ", \"height\": " + number(maze.height()) +
            ", \"pixels\": " + pixelRows(maze) + "}";
     out += ",\n \"tinyIcon\": " + byteList(tinyIconBytes());
+    // The native loader's large sparse files: their size, their bytes at
+    // offsets, what the game says on opening them.
+    out += ",\n \"largeFiles\": ";
+    out += array(largefiles::all(), [](const LargeFile& f) {
+        std::string pieces = "[";
+        for (const auto& [offset, bytes] : f.pieces)
+            pieces += (pieces.size() > 1 ? ", [" : "[") + number(static_cast<long long>(offset)) + ", " +
+                      byteList(bytes) + "]";
+        return "\"name\": " + quoted(f.name) + ", \"size\": " + number(static_cast<long long>(f.size)) +
+               ", \"pieces\": " + pieces + "], \"message\": " + quoted(f.message);
+    });
     // The game's texts; "%s" where a file's extension or name goes.
     using namespace messages;
     const std::pair<const char*, std::string> texts[] = {

@@ -779,6 +779,56 @@ class Page(Browser):
         self.pointer((25, 5))
         self.assertEqual(self.status(), crashed())
 
+    def test_no_room_for_a_file_is_out_of_memory_and_keeps_the_maze(self):
+        # A file larger than any picture file, as the page hands it over:
+        # the module makes no room for it, and says so as the desktop does.
+        self.load()
+        self.choose("maze.bmp")
+        self.js("Module.fileRead(Module.prepareFile('a.bmp', 2 ** 40)); Module.click('Button1')")
+        self.assertEqual(self.box(), ("trulimek", message("outOfMemory"), True))
+        self.press_ok()
+        self.assertEqual(self.canvas_pixel(20, 5), (0, 0, 0))
+
+    def test_boxes_come_one_after_another(self):
+        self.load()
+        self.js("Module.showError('first'); Module.showError('second')")
+        self.assertEqual(self.box()[1], "first")
+        self.press_ok_once()
+        self.assertEqual(self.box()[1], "second")
+        self.press_ok()
+
+    def press_ok_once(self):
+        """OK on the box shown, which the next one may replace at once."""
+        shown = self.box()
+        self.driver.find_element("css selector", "#MessageBox button").click()
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() != shown)
+
+    def test_a_zoom_that_keeps_the_fit_redraws_at_the_new_density(self):
+        # Zoomed in twice: half the CSS pixels, twice the density. The
+        # window still fits at a whole number of device pixels a pixel, so
+        # only its backing store changes.
+        self.load()
+        self.choose("maze.bmp")
+        dpr = self.js("return devicePixelRatio")
+        width, height = self.js("return [innerWidth, innerHeight]")
+        backing = lambda: self.js("const c = document.getElementById('Image1'); return [c.width, c.clientWidth]")
+        before = backing()
+        self.assertEqual(before[0], round(before[1] * dpr))
+        try:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                        {"width": width // 2, "height": height // 2, "deviceScaleFactor": 2 * dpr,
+                                         "mobile": False})
+            WebDriverWait(self.driver, 5).until(lambda d: self.js("return devicePixelRatio") == 2 * dpr)
+            try:
+                WebDriverWait(self.driver, 5).until(lambda d: backing() != before)
+            except TimeoutException:
+                pass  # not redrawn: told below
+            after = backing()
+            self.assertEqual(after[1], before[1], "the same fit")
+            self.assertEqual(after[0], 2 * before[0])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     def test_icon_replaces_the_maze_and_every_move_fails_on_it(self):
         self.load()
         self.choose("maze.bmp")
@@ -977,6 +1027,81 @@ class SmallMemoryPage(Browser):
         self.assertIsNone(self.box())
 
 
+GiB = 1 << 30
+
+
+class LargeFiles(Browser):
+    """Files of gigabytes, sparse on disk, that hold a small picture or none:
+    each page reads only what its reader needs of them, says what the
+    desktop says on opening them, and holds no more than the picture and
+    300 MB. The desktop loader's own cases (tests/support/LargeFiles.h), a
+    2 GiB file holding a 3 x 1 bitmap, and one past 4 GiB, which no picture
+    file can be."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        three = h.bmp24(3, 1, lambda x, y: (255, 255, 255))
+        cls.cases = [(f["name"], f["size"], f["pieces"], f["message"]) for f in CASES["largeFiles"]] + [
+            ("three-2g.bmp", 2 * GiB, [(0, three)], None),
+            ("three-5g.bmp", 5 * GiB, [(0, three)], message("outOfMemory")),
+        ]
+        os.mkdir(os.path.join(cls.files, "small"))
+        with open(os.path.join(cls.files, "small", "three-2g.bmp"), "wb") as f:
+            f.write(three)
+        cls.sparse = True
+        for name, size, pieces, _ in cls.cases:
+            path = os.path.join(cls.files, name)
+            with open(path, "wb") as f:
+                for offset, data in pieces:
+                    f.seek(offset)
+                    f.write(bytes(data))
+                f.truncate(size)
+            cls.sparse = cls.sparse and os.stat(path).st_blocks * 512 < (64 << 20)
+
+    def setUp(self):
+        if not self.sparse:
+            self.skipTest("the temporary folder does not keep files sparse")
+
+    def check(self, path):
+        """The checker page's report on the file at `path`."""
+        self.driver.execute_script("document.getElementById('Report').textContent = ''")
+        self.driver.find_element("id", "Maze").send_keys(path)
+        WebDriverWait(self.driver, 60).until(lambda d: self.js("return document.getElementById('Report').textContent"))
+        return self.js("return document.getElementById('Report').textContent")
+
+    def test_the_game_says_what_the_desktop_says(self):
+        self.load()
+        self.choose(os.path.join("small", "three-2g.bmp"))
+        small = (self.box(), self.js("const p = Module.picture(); return [p.kind.value, p.width, p.height]"))
+        self.assertEqual(small[1][1:], [3, 1])
+        if small[0]:
+            self.press_ok()
+        for name, _, _, text in self.cases:
+            with self.subTest(name=name):
+                self.choose(name)
+                if text is None:
+                    self.assertEqual((self.box(), self.js("const p = Module.picture();"
+                                                          "return [p.kind.value, p.width, p.height]")), small)
+                else:
+                    self.assertEqual(self.box(), ("trulimek", text, True))
+                if self.box():
+                    self.press_ok()
+        self.assertLess(self.js("return HEAPU8.length"), 300 << 20)
+
+    def test_the_checker_says_what_the_desktop_says(self):
+        self.load("check.html")
+        small = self.check(os.path.join(self.files, "small", "three-2g.bmp"))
+        for name, _, _, text in self.cases:
+            with self.subTest(name=name):
+                report = self.check(os.path.join(self.files, name))
+                if text is None:
+                    self.assertEqual(report, small)
+                else:
+                    self.assertIn(text, report)
+        self.assertLess(self.js("return HEAPU8.length"), 300 << 20)
+
+
 class MazesBesideTheWindow(Browser):
     """The samples, a new maze by its seed and a dropped file, each opened
     through the window's Open command."""
@@ -1044,7 +1169,7 @@ class MazesBesideTheWindow(Browser):
         self.assertGreater(width * height, 0)
         # The checker, compiled for Node, on the same file.
         self.assertTrue(node and os.path.exists(checker), "no node or no %s" % checker)
-        data = bytes(self.js("const m = Module.generateMaze(arguments[0], arguments[1], arguments[2], '');"
+        data = bytes(self.js("const m = Module.generateMaze(arguments[0], arguments[1] + 'x' + arguments[2], '');"
                              "return Array.from(m.bytes)", seed, width, height))
         path = os.path.join(self.files, "new.bmp")
         with open(path, "wb") as f:
@@ -1079,6 +1204,53 @@ class MazesBesideTheWindow(Browser):
             self.load("index.html" + query)
             WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
             self.assertIn(message, self.box()[1])
+        # So is a size that is no pair of sides, one past a 32-bit number or
+        # past a picture's side (read whole, never wrapped), and one of more
+        # pixels than the page makes: before anything is made of it.
+        not_a_size = "the size is WIDTHxHEIGHT, two whole numbers of pixels from 1 to 32767, not '%s'"
+        beyond = "the size '%s' makes more pixels than the page makes a maze of: at most 16777216 in all"
+        for size, text in (("4294967936x480", not_a_size), ("2147483648x480", not_a_size), ("640x-480", not_a_size),
+                           ("0x480", not_a_size), ("32768x1", not_a_size), ("640x", not_a_size),
+                           ("640x480x2", not_a_size), ("6e2x480", not_a_size), ("16384x16384", beyond),
+                           ("4097x4096", beyond)):
+            with self.subTest(size=size):
+                self.load("index.html?maze=7&size=" + size)
+                WebDriverWait(self.driver, 5).until(lambda d: self.box() is not None)
+                self.assertEqual(self.box()[1], text % size)
+                self.assertEqual(self.js("const p = Module.picture(); return [p.width, p.height]"), [0, 0])
+                self.assertLess(self.js("return HEAPU8.length"), 64 << 20)
+        # The largest the page makes, within its picture and 300 MB.
+        self.load("index.html?maze=7&size=4096x4096")
+        h.wait_opens(self.driver, 1, timeout=60)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.js("const p = Module.picture(); return [p.width, p.height]"), [4096, 4096])
+        self.assertLess(self.js("return HEAPU8.length"), 4096 * 4096 * 4 + (300 << 20))
+
+    def test_two_opens_back_to_back_run_one(self):
+        # The second comes while the first reads its file: it is not run,
+        # and the first maze opens whole.
+        self.load()
+        opened = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+                const files = [];
+                for (const name of ['06-labyrinth.bmp', '03-spiral.bmp'])
+                    files.push(new File([await (await fetch('mazes/' + name)).blob()], name));
+                await Promise.all(files.map((file) => trulimekInput.openFile(file)));
+                const p = Module.picture();
+                done([document.documentElement.dataset.opens, p.width, p.height]);
+            })();""")
+        self.assertEqual(opened, ["1", 1200, 714])
+        self.assertIsNone(self.box())
+        first = self.picture_hash()
+        self.assertEqual(first, self.hash_of("06-labyrinth.bmp"))
+
+    def hash_of(self, name):
+        """The picture's hash as the page shows the sample alone."""
+        self.load()
+        self.driver.find_element("css selector", "#Samples button[data-maze='mazes/%s']" % name).click()
+        h.wait_opens(self.driver, 1)
+        return self.picture_hash()
 
     def test_a_dropped_file_opens(self):
         self.load()
@@ -1230,6 +1402,44 @@ class Phone(Browser):
         # A new first finger plays.
         self.swipe((3, 9), (6, 9))
         self.assertTrue(self.timer_on())
+
+    def test_a_cancelled_touch_leaves_the_next_one_to_play(self):
+        # A system gesture cancels the finger on the maze; the next touch
+        # is a new first finger.
+        self.open_maze()
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchCancel")
+        self.swipe((3, 9), (6, 9), (10, 10), finger=2)
+        self.assertEqual(self.js("return [Module.status().lastX, Module.status().lastY]"), [10, 10])
+        self.assertEqual(self.status()[1], WHITE)
+
+    def test_a_second_finger_is_ignored_after_the_first_lifts(self):
+        # The first finger holds the start; a second one lands beyond the
+        # wall and goes on moving once the first has lifted: taken, its
+        # moves would cross the wall from the start and crash the run.
+        self.open_maze()
+        self.js("window.fingersDown = 0; const image = document.getElementById('Image1');"
+                "image.addEventListener('pointerdown', () => ++fingersDown);"
+                "image.addEventListener('pointerup', () => --fingersDown)")
+        self.touch("touchStart", (1, 3, 9))
+        self.touch("touchStart", (1, 3, 9), (2, 25, 5))
+        # The protocol's touchEnd names the fingers that lift.
+        self.touch("touchEnd", (1, 3, 9))
+        self.assertEqual(self.js("return window.fingersDown"), 1)
+        for x, y in ((26, 5), (30, 6), (31, 6)):
+            self.touch("touchMove", (2, x, y))
+        self.touch("touchEnd", (2, 31, 6))
+        self.assertEqual(self.status(), ("0.0", WHITE))
+        self.assertFalse(self.timer_on())
+
+    def test_the_strip_covers_whole_device_pixels_at_every_density(self):
+        for dpr in (1, 1.5, 2, 2.625, 2.75, 3.5):
+            with self.subTest(dpr=dpr):
+                self.emulate(390, 844, dpr)
+                self.open_maze()
+                strip = self.js("return trulimekForm.fit().stripHeight")
+                self.assertGreaterEqual(strip, 44 * 25 / 21)
+                self.assertAlmostEqual(strip * dpr, round(strip * dpr), delta=1e-6)
 
     # ---- the window on the screen
 
@@ -1459,6 +1669,37 @@ class Offline(Browser):
             "    ['installing', r.installing], ['waiting', r.waiting], ['active', r.active]]"
             "    .filter(([, w]) => w).map(([n, w]) => n + ' ' + w.state) : 'none'))")
 
+    def go_offline(self):
+        """The server gone and the network cut."""
+        self.stop_server()
+        h.set_offline(self.driver, True)
+
+    def rebuild(self, site):
+        """A new build of the site in `site`: one file changed, its worker
+        written by the build's own step."""
+        with open(os.path.join(site, "trulimek.css"), "a") as f:
+            f.write("/* a new build */\n")
+        with open(os.path.join(site, "sw.js")) as f:
+            worker = f.read()
+        listed = json.loads(re.search(r"const files = (\[.*\]);", worker).group(1))
+        later = json.loads(re.search(r"const later = (\[.*\]);", worker).group(1))
+        subprocess.run(["cmake", "-DSITE=" + site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "site", "sw.js.in"),
+                        "-DFILES=" + ",".join(f for f in listed if not f.startswith("mazes/")),
+                        "-DLATER=" + ",".join(later),
+                        "-P", os.path.join(ROOT, "web", "ServiceWorker.cmake")], check=True)
+
+    def visit(self, address):
+        self.driver.get(self.server.origin + address)
+        h.wait_ready(self.driver)
+
+    def wait_kept(self, file, timeout=60):
+        """Waits until this page's worker keeps `file` (beside the page)."""
+        script = ("const done = arguments[1]; const url = new URL(arguments[0], location.href).href;"
+                  "caches.keys().then(async (names) => { for (const n of names)"
+                  "  if (await (await caches.open(n)).match(url)) return true; return false; }).then(done)")
+        WebDriverWait(self.driver, timeout, 0.2).until(lambda d: d.execute_async_script(script, file),
+                                                       "%s was never kept" % file)
+
     def test_reloaded_offline_it_starts_and_plays(self):
         sample = "#Samples button[data-maze='mazes/02-green-and-red.bmp']"
         self.load()
@@ -1466,8 +1707,7 @@ class Offline(Browser):
         # A sample is fetched when chosen, and kept from then on.
         self.driver.find_element("css selector", sample).click()
         h.wait_opens(self.driver, 1)
-        self.stop_server()
-        h.set_offline(self.driver, True)
+        self.go_offline()
         self.driver.refresh()
         h.wait_ready(self.driver)
         self.assertTrue(self.js("return Array.from(document.querySelectorAll('#Samples img'))"
@@ -1497,15 +1737,7 @@ class Offline(Browser):
         self.load()
         self.wait_worker()
         (old,) = self.kept().keys()
-        # A new build: one file changed, its worker written by the build's
-        # own step.
-        with open(os.path.join(self.site, "trulimek.css"), "a") as f:
-            f.write("/* a new build */\n")
-        with open(os.path.join(self.site, "sw.js")) as f:
-            listed = json.loads(re.search(r"const files = (\[.*\]);", f.read()).group(1))
-        subprocess.run(["cmake", "-DSITE=" + self.site, "-DTEMPLATE=" + os.path.join(ROOT, "web", "site", "sw.js.in"),
-                        "-DFILES=" + ",".join(f for f in listed if not f.startswith("mazes/")),
-                        "-P", os.path.join(ROOT, "web", "ServiceWorker.cmake")], check=True)
+        self.rebuild(self.site)
         self.driver.refresh()
         h.wait_ready(self.driver)
         # The new files are kept, the old ones gone.
@@ -1519,6 +1751,75 @@ class Offline(Browser):
         css = self.driver.execute_async_script(
             "const done = arguments[0]; fetch('trulimek.css').then((r) => r.text()).then(done)")
         self.assertIn("a new build", css)
+
+
+    def test_the_maze_address_and_the_bare_address_start_offline(self):
+        # The page's address carries its maze; the site's own address is
+        # its page.
+        self.visit("/index.html?maze=777&size=300x200")
+        self.wait_worker()
+        self.go_offline()
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        h.wait_opens(self.driver, 1)
+        self.assertEqual(self.js("const p = Module.picture(); return [p.width, p.height]"), [300, 200])
+        self.assertIsNone(self.box())
+        self.driver.get(self.server.origin + "/")
+        h.wait_ready(self.driver)
+        self.assertEqual(self.js("return document.getElementById('Form1') !== null"), True)
+
+    def test_a_file_deleted_from_the_cache_is_fetched_again_on_an_online_start(self):
+        self.load()
+        self.wait_worker()
+        (name,) = self.kept().keys()
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "caches.open(arguments[0]).then((c) => c.delete('trulimek.wasm')).then(done)", name)
+        self.assertNotIn("/trulimek.wasm", self.kept()[name])
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        try:
+            WebDriverWait(self.driver, 20).until(lambda d: "/trulimek.wasm" in self.kept().get(name, []))
+        except TimeoutException:
+            self.fail("not kept again: %s" % self.kept())
+        self.go_offline()
+        self.driver.refresh()
+        h.wait_ready(self.driver)
+        self.choose("maze.bmp")
+        self.assertIsNone(self.box())
+
+    def test_two_builds_of_one_origin_keep_their_own_files(self):
+        # Two folders of one server, each its own build: each page, the
+        # checker's too, starts offline after the other was visited.
+        self.stop_server()
+        both = self.site + "-both"
+        for folder in ("a", "b"):
+            shutil.copytree(self.site, os.path.join(both, folder))
+        self.rebuild(os.path.join(both, "b"))
+        self.server = h.SiteServer(both).__enter__()
+        self.serving = True
+        # The game's page is kept on the first visit, the authors' pages
+        # from its next start on.
+        for folder in ("a", "b"):
+            self.visit("/%s/index.html" % folder)
+            self.wait_worker()
+            self.visit("/%s/index.html" % folder)
+            self.wait_kept("check.html")
+        self.visit("/a/index.html")
+        self.wait_kept("check.html")
+        self.assertEqual(len(self.kept()), 2, self.kept())
+        self.go_offline()
+        for address in ("/a/index.html", "/a/check.html", "/b/index.html", "/b/check.html", "/a/"):
+            with self.subTest(address=address):
+                self.visit(address)
+        self.visit("/b/index.html")
+        self.assertIn("a new build", self.driver.execute_async_script(
+            "const done = arguments[0]; fetch('trulimek.css').then((r) => r.text()).then(done)"))
+        # The link from the game's page to the checker's.
+        self.visit("/a/index.html")
+        self.driver.find_element("css selector", "a[href='check.html']").click()
+        h.wait_ready(self.driver)
+        self.assertTrue(self.driver.current_url.endswith("/a/check.html"))
 
 
 class HighDensityPage(Page):

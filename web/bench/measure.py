@@ -39,11 +39,11 @@ for (let y = 0; y < side; ++y)
     }
 const times = [];
 for (let i = 0; i < 15; ++i) {
-    const buffer = Module.prepareFile("big.bmp", size);
-    if (!buffer) return "no memory for the file";
-    HEAPU8.set(file, buffer);
-    Module.fileRead(true);
     const start = performance.now();
+    if (!Module.prepareFile("big.bmp", size)) return "no memory for the file";
+    for (let piece; (piece = Module.nextPiece()) !== null;)
+        HEAPU8.set(file.subarray(piece.offset, piece.offset + piece.length), piece.room);
+    Module.fileRead(true);
     Module.click("Button1");
     times.push(performance.now() - start);
     if (Module.picture().width !== side) return "failed: " + Module.status().caption;

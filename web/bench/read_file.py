@@ -4,8 +4,9 @@
     /usr/bin/python3 web/bench/read_file.py build-web/site [ROUNDS]
 
 A 4096 x 4096 24-bit maze (48 MiB) on disk is given to a file chooser in
-headless Chromium. Each way of reading it (its bytes copied into the room the
-module set aside for them) is timed ROUNDS times in turn (default 9), then the
+headless Chromium. Each way of reading it (each piece the module's reader
+asks for copied into the room the module set aside for it) is timed ROUNDS
+times in turn (default 9), the reader's own passes left out, then the
 page's whole Open through its own chooser (reading, decoding, drawing): median
 and range of each, in milliseconds. Set beside bench/decode's native load.
 """
@@ -70,7 +71,7 @@ window.benchWays = {
         HEAPU8[at] = 66; HEAPU8[at + file.size - 1] = 0;
     },
     "page's own reader": async (file, at) => {
-        if (!await trulimekReadInto(file, at)) throw new Error("not read");
+        if (!await trulimekReadInto(file, 0, file.size, at)) throw new Error("not read");
     },
 };
 """
@@ -79,11 +80,15 @@ TIME = """
 const [name, done] = [arguments[0], arguments[arguments.length - 1]];
 (async () => {
     const file = document.getElementById("benchFile").files[0];
-    const at = Module.prepareFile("big.bmp", file.size);
-    const start = performance.now();
-    await window.benchWays[name](file, at);
-    const took = performance.now() - start;
-    const sum = HEAPU8[at] + HEAPU8[at + file.size - 1];
+    Module.prepareFile("big.bmp", file.size);
+    let sum = 0, took = 0;
+    // Each piece the module's reader asks for, read by this way.
+    for (let piece; (piece = Module.nextPiece()) !== null;) {
+        const start = performance.now();
+        await window.benchWays[name](file.slice(piece.offset, piece.offset + piece.length), piece.room);
+        took += performance.now() - start;
+        sum += HEAPU8[piece.room] + HEAPU8[piece.room + piece.length - 1];
+    }
     Module.fileRead(true);
     Module.click("Button1");
     done([took, sum]);

@@ -89,12 +89,12 @@ const trulimekMazes = (function () {
     // address gives the same maze on every screen.
     const fingerCorridor = 24;
     function openNewMaze(seed, size, corridor) {
-        const maze = Module.generateMaze(seed, size.width, size.height, corridor);
+        const maze = Module.generateMaze(seed, size, corridor);
         if (maze.error) {
             Module.showError(maze.error);
             return;
         }
-        const file = new File([maze.bytes.slice()], "labyrint-" + maze.seed + ".bmp");
+        const file = new File([maze.bytes], "labyrint-" + maze.seed + ".bmp");
         byId("MazeSeed").textContent = "seed " + maze.seed;
         const address = "?maze=" + maze.seed + "&size=" + maze.width + "x" + maze.height +
                         (corridor ? "&corridor=" + corridor : "");
@@ -104,16 +104,17 @@ const trulimekMazes = (function () {
     function offerNewMazes() {
         byId("NewMaze").addEventListener("click", () => {
             const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-            openNewMaze(String(seed), fittingMazeSize(), fit.touchScreen.matches ? String(fingerCorridor) : "");
+            const size = fittingMazeSize();
+            openNewMaze(String(seed), size.width + "x" + size.height, fit.touchScreen.matches ? String(fingerCorridor) : "");
         });
         // ?maze=SEED (and &size=WxH and &corridor=N as written there) opens
-        // that maze.
+        // that maze; the module reads the numbers, and refuses what they
+        // are not.
         const query = new URLSearchParams(location.search);
         const seed = query.get("maze");
         if (seed !== null) {
-            const given = /^(\d+)x(\d+)$/.exec(query.get("size") || "");
-            openNewMaze(seed, given ? { width: Number(given[1]), height: Number(given[2]) } : fittingMazeSize(),
-                        query.get("corridor") || "");
+            const fitting = fittingMazeSize();
+            openNewMaze(seed, query.get("size") || fitting.width + "x" + fitting.height, query.get("corridor") || "");
         }
     }
 

@@ -2,29 +2,26 @@
 // module's glue, before the page's own files (web/CMakeLists.txt), so these
 // are names of the page's one script.
 
-// Copies a chosen file into the module's memory at `buffer` in 4 MiB pieces,
-// four asked for at once (the browser hands pieces over faster so than one
-// after another or as one stream), each copied into place as it comes, so at
-// most 16 MiB is held beside the module's copy, whatever the file's size.
-// False when the browser cannot read the file or a piece comes short (the
-// file changed since it was chosen); either way only once no piece is still
-// coming, so nothing is written after. The buffer stays its owner's to free.
-async function trulimekReadInto(file, buffer) {
-    const size = file.size, piece = 4 << 20;
-    // WebKit gives a chosen folder as a file of no bytes, which cannot be read.
-    if (size === 0)
-        return file.arrayBuffer().then(() => true, () => false);
-    let next = 0, whole = true;
+// Copies `length` bytes of a chosen file from `offset` into the module's
+// memory at `room` in 4 MiB pieces, four asked for at once (the browser
+// hands pieces over faster so than one after another or as one stream),
+// each copied into place as it comes, so at most 16 MiB is held beside the
+// module's copy. False when the browser cannot read the file or a piece
+// comes short (the file changed since it was chosen); either way only once
+// no piece is still coming, so nothing is written after.
+async function trulimekReadInto(file, offset, length, room) {
+    const piece = 4 << 20, end = offset + length;
+    let next = offset, whole = true;
     const reader = async () => {
-        while (whole && next < size) {
-            const at = next, length = Math.min(piece, size - at);
-            next += length;
+        while (whole && next < end) {
+            const at = next, count = Math.min(piece, end - at);
+            next += count;
             try {
-                const part = new Uint8Array(await file.slice(at, at + length).arrayBuffer());
-                if (part.length !== length)
+                const part = new Uint8Array(await file.slice(at, at + count).arrayBuffer());
+                if (part.length !== count)
                     whole = false;
                 else if (whole)
-                    HEAPU8.set(part, buffer + at);
+                    HEAPU8.set(part, room + (at - offset));
             } catch (e) {
                 whole = false;
             }
@@ -35,12 +32,21 @@ async function trulimekReadInto(file, buffer) {
 }
 
 // Hands a chosen file to the module, the same way on both pages: the module
-// makes room for it by its name and size (Module.prepareFile, 0 when it
-// takes no file of that name or has no memory for it), and the file is read
-// into that room. True when the module holds the whole file.
+// takes its name and size (Module.prepareFile, false when it takes no file
+// of that name or size), then asks for the pieces its reader needs, as the
+// desktop reads only what a picture needs of a file (Module.nextPiece: where
+// in the file and where in its memory, null once it needs no more). True
+// when every piece asked for was read whole.
 async function trulimekLoadFile(file) {
-    const buffer = Module.prepareFile(file.name, file.size);
-    return buffer !== 0 && await trulimekReadInto(file, buffer);
+    // WebKit gives a chosen folder as a file of no bytes, which cannot be read.
+    if (file.size === 0 && !await file.arrayBuffer().then(() => true, () => false))
+        return false;
+    if (!Module.prepareFile(file.name, file.size))
+        return false;
+    for (let piece; (piece = Module.nextPiece()) !== null;)
+        if (!await trulimekReadInto(file, piece.offset, piece.length, piece.room))
+            return false;
+    return true;
 }
 
 // Device pixels per CSS pixel.

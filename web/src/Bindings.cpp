@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,14 +62,17 @@ void click(const std::string& name)
     endIfClosed();
 }
 
-// Room for the chosen file's bytes, at an address of the module's memory,
-// before the Open command runs; 0 when the page need not read it. The same
-// call as the checker's page makes (WebCheck.cpp).
-double prepareFile(const std::string& name, double size)
+// The Open command's file before it runs: its name and size, then the
+// pieces its reader needs (ChosenFile.h). False when the page need not read
+// it. The same calls as the checker's page makes (WebCheck.cpp).
+bool prepareFile(const std::string& name, double size)
 {
-    if (!Form1)
-        return 0;
-    return static_cast<double>(reinterpret_cast<std::uintptr_t>(Form1->OpenDialog1->prepare(name, size)));
+    return Form1 && Form1->OpenDialog1->prepare(name, size);
+}
+
+val nextPiece()
+{
+    return Form1 ? Form1->OpenDialog1->nextPiece().forPage() : val::null();
 }
 
 void fileRead(bool whole)
@@ -151,39 +155,69 @@ bool wholeNumber(const std::string& text, Number& value)
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-// ---- New mazes for the page, beside the window: the file of the maze of
-// this seed and size in pixels, and of this corridor width (empty: the
-// generator's own), for the page to open as a chosen file. The seed and the
-// width are text as the address gives them; a 64-bit seed does not fit a
-// JavaScript number. The view is over the module's memory, valid until the
-// next call.
-val generateMaze(const std::string& seed, int width, int height, const std::string& corridor)
+// The most pixels a maze the page makes may have. The module holds the maze
+// while it is drawn and its file while the Open decodes it again (about 11
+// bytes a pixel at the peak), and the page's copy of the file beside it:
+// this keeps a maze from the address within its picture and 300 MB, and is
+// still ten times the largest maze that fits a screen.
+constexpr std::int64_t pageMaxPixels = std::int64_t{1} << 24;
+
+// "WIDTHxHEIGHT" as the address gives it, each side a whole number of
+// pixels from 1 to the largest side a picture may have.
+std::optional<generate::Size> sizeFrom(const std::string& text)
 {
-    val result = val::object();
+    const auto cross = text.find('x');
+    if (cross == std::string::npos)
+        return std::nullopt;
+    generate::Size size;
+    if (!wholeNumber(text.substr(0, cross), size.width) || !wholeNumber(text.substr(cross + 1), size.height))
+        return std::nullopt;
+    if (size.width < 1 || size.height < 1 || size.width > Picture::maxSide || size.height > Picture::maxSide)
+        return std::nullopt;
+    return size;
+}
+
+// ---- New mazes for the page, beside the window: the file of the maze of
+// this seed and size in pixels ("WIDTHxHEIGHT"), and of this corridor width
+// (empty: the generator's own), for the page to open as a chosen file. All
+// three are text as the address gives them, read here whole: a 64-bit seed
+// does not fit a JavaScript number, and a side must not wrap. The bytes are
+// the page's own copy, so the module keeps nothing of the maze.
+val generateMaze(const std::string& seed, const std::string& size, const std::string& corridor)
+{
+    const auto refused = [](const std::string& message) {
+        val result = val::object();
+        result.set("error", message);
+        return result;
+    };
     generate::Params params;
-    if (!wholeNumber(seed, params.seed)) {
-        result.set("error", generate::messages::notASeed(seed));
-        return result;
-    }
-    if (!corridor.empty() && (!wholeNumber(corridor, params.corridor) || params.corridor < 1)) {
-        result.set("error", generate::messages::notACorridor(corridor));
-        return result;
-    }
-    params.pixels = generate::Size{width, height};
-    static std::vector<std::uint8_t> file;
+    if (!wholeNumber(seed, params.seed))
+        return refused(generate::messages::notASeed(seed));
+    const std::optional<generate::Size> pixels = sizeFrom(size);
+    if (!pixels)
+        return refused(generate::messages::notASize(size));
+    if (std::int64_t{pixels->width} * pixels->height > pageMaxPixels)
+        return refused(generate::messages::sizeBeyondPage(size, pageMaxPixels));
+    if (!corridor.empty() && (!wholeNumber(corridor, params.corridor) || params.corridor < 1))
+        return refused(generate::messages::notACorridor(corridor));
+    params.pixels = *pixels;
+    val result = val::object();
     try {
-        const generate::Maze maze = generate::generateMaze(params);
-        file = bmpBytes(maze.picture);
-        result.set("width", maze.picture.width());
-        result.set("height", maze.picture.height());
-        result.set("routeSteps", static_cast<double>(maze.routeSteps));
+        std::vector<std::uint8_t> file;
+        {
+            const generate::Maze maze = generate::generateMaze(params);
+            file = bmpBytes(maze.picture);
+            result.set("width", maze.picture.width());
+            result.set("height", maze.picture.height());
+            result.set("routeSteps", static_cast<double>(maze.routeSteps));
+        }
+        result.set("bytes", val::global("Uint8Array").new_(emscripten::typed_memory_view(file.size(), file.data())));
+    } catch (const std::bad_alloc&) {
+        return refused(std::string(messages::outOfMemory));
     } catch (const std::exception& e) {
-        file.clear();
-        result.set("error", std::string(e.what()));
-        return result;
+        return refused(e.what());
     }
     result.set("seed", std::to_string(params.seed));
-    result.set("bytes", val(emscripten::typed_memory_view(file.size(), file.data())));
     return result;
 }
 
@@ -236,6 +270,7 @@ EMSCRIPTEN_BINDINGS(trulimek)
     emscripten::function("start", &start);
     emscripten::function("click", &click);
     emscripten::function("prepareFile", &prepareFile);
+    emscripten::function("nextPiece", &nextPiece);
     emscripten::function("fileRead", &fileRead);
     emscripten::function("pointerMove", &movePointer);
     emscripten::function("nextTabStop", &nextTabStop);

@@ -113,18 +113,24 @@ bool acceptsPictureFileName(const std::string& name)
 
 } // namespace
 
-std::uint8_t* TOpenDialog::prepare(const std::string& name, double size)
+bool TOpenDialog::prepare(const std::string& name, double size)
 {
     name_ = name;
     file_.reset();
     read_ = Read::Skipped;
     if (!acceptsPictureFileName(name))
-        return nullptr;
+        return false;
     read_ = Read::NoMemory;
-    if (!file_.allocate(size))
-        return nullptr;
+    if (!ChosenFile::readable(size))
+        return false;
+    file_.start(pictureFormatFor(name), static_cast<std::uint64_t>(size));
     read_ = Read::Unreadable;
-    return file_.data();
+    return true;
+}
+
+ChosenFile::Piece TOpenDialog::nextPiece()
+{
+    return read_ == Read::Unreadable ? file_.next() : ChosenFile::Piece{};
 }
 
 void TOpenDialog::readDone(bool whole)
@@ -143,14 +149,15 @@ bool TOpenDialog::execute()
 Picture TOpenDialog::loadChosenFile()
 {
     const Read read = std::exchange(read_, Read::None);
-    const FileBuffer file = std::move(file_);
-    const PictureFormat format = pictureFormatFor(name_);
+    // A name no reader takes ends here, with the loader's message for it.
+    pictureFormatFor(name_);
     switch (read) {
     case Read::NoMemory:
         throw EWin32Error(std::string(messages::outOfMemory));
     case Read::Whole:
-        return decodePicture(format, file.bytes());
+        return file_.take();
     default:
+        file_.reset();
         throw EFOpenError(messages::cannotOpen(name_));
     }
 }

@@ -5,7 +5,7 @@
 // component makes reaches it through the hooks it registered (Components.cpp), and
 // its events come in through the module's bindings (Bindings.cpp).
 
-#include "FileBuffer.h"
+#include "ChosenFile.h"
 #include "app/ComponentBase.h"
 #include "game/Game.h"
 #include "game/Picture.h"
@@ -125,9 +125,13 @@ public:
     // What the page did with the chosen file before the Open command runs.
     enum class Read { None, Skipped, NoMemory, Unreadable, Whole };
 
-    // Room for the chosen file's bytes: null when its name is one no reader
-    // takes (it is then not read at all) or when the memory cannot be had.
-    std::uint8_t* prepare(const std::string& name, double size);
+    // Starts on a chosen file: false when its name is one no reader takes
+    // or it is larger than any picture file (it is then not read at all).
+    bool prepare(const std::string& name, double size);
+    // The next piece of the file the reader needs (ChosenFile), none once
+    // it needs no more.
+    ChosenFile::Piece nextPiece();
+    // Whether the page read every piece asked for.
     void readDone(bool whole);
 
     // True once, after the page has prepared a file.
@@ -139,7 +143,7 @@ public:
 private:
     std::string filter_;
     std::string name_;
-    FileBuffer file_;
+    ChosenFile file_;
     Read read_ = Read::None;
 };
 

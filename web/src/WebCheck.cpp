@@ -5,8 +5,8 @@
 // worker runs the same checks on the pixels drawn, and makes its BMP file
 // and its address's code.
 
+#include "ChosenFile.h"
 #include "CodeFile.h"
-#include "FileBuffer.h"
 #include "check/CheckLoaded.h"
 #include "game/Errors.h"
 #include "game/Picture.h"
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <cstdint>
 #include <span>
@@ -28,10 +29,14 @@ using emscripten::val;
 
 namespace {
 
-// The chosen file's name and bytes while the page reads them in, and the
-// last verdict, whose picture the page draws.
+// The chosen file's name and what the page has read of it, and the last
+// verdict, whose picture the page draws.
 std::string fileName;
-FileBuffer file;
+enum class Chosen { NoMemory, Reading };
+Chosen chosen = Chosen::NoMemory;
+// As many of its first bytes as tell a picture of another kind.
+constexpr std::size_t headBytes = 8;
+ChosenFile file;
 check::Verdict verdict;
 
 // The verdict as the page shows it; the pixels are a view over the module's
@@ -52,46 +57,65 @@ val shown(check::Verdict v)
     return o;
 }
 
-// Room for the chosen file's bytes, at an address of the module's memory,
-// once the last verdict has made room; 0 when the memory cannot be had. The
-// same call as the game's page makes (Bindings.cpp).
-double prepareFile(const std::string& name, double size)
+// The checked file before it is checked: its name and size, then the pieces
+// its reader needs (ChosenFile.h), once the last verdict has made room.
+// False when the page need not read it. The same calls as the game's page
+// makes (Bindings.cpp).
+bool prepareFile(const std::string& name, double size)
 {
     verdict = check::Verdict();
+    file.reset();
     fileName = name;
-    return static_cast<double>(reinterpret_cast<std::uintptr_t>(file.allocate(size)));
+    chosen = Chosen::Reading;
+    try {
+        const PictureFormat format = pictureFormatFor(name);
+        if (!ChosenFile::readable(size)) {
+            chosen = Chosen::NoMemory;
+            return false;
+        }
+        file.start(format, static_cast<std::uint64_t>(size));
+    } catch (const EInvalidGraphic&) {
+        // Refused by its name, as the loader refuses it before it opens the
+        // file, but its first bytes may tell what it is.
+        const double largestSize = 9007199254740992.0; // 2^53, past any file's size
+        file.startHead(size > 0 ? static_cast<std::uint64_t>(std::min(size, largestSize)) : 0, headBytes);
+    }
+    return true;
+}
+
+val nextPiece()
+{
+    return chosen == Chosen::Reading ? file.next().forPage() : val::null();
 }
 
 // Checks the prepared file, as the command-line checker does: status 0
 // playable without warnings, 1 a problem or a warning, 2 refused. `read`
-// says whether the page could read the whole file.
+// says whether the page could read every piece asked for.
 val checkFile(bool read)
 {
     const std::string& name = fileName;
-    if (!file) {
+    if (chosen == Chosen::NoMemory)
         return shown(check::gameRefuses(name, std::string(messages::outOfMemory)));
-    }
     if (!read) {
         file.reset();
         return shown(check::gameRefuses(name, messages::cannotOpen(name)));
     }
-    // Kept apart from the file's bytes, which the decoded picture frees.
-    std::array<std::uint8_t, 8> head{};
-    const std::size_t headSize = std::min(head.size(), file.bytes().size());
-    std::copy_n(file.data(), headSize, head.begin());
+    // Kept apart from the file's pieces, which the decoded picture frees.
+    std::array<std::uint8_t, headBytes> head{};
+    const auto first = file.head(head.size());
+    std::copy(first.begin(), first.end(), head.begin());
     const auto load = [&] {
-        Picture loaded = decodePicture(pictureFormatFor(name), file.bytes());
-        file.reset();
-        return loaded;
+        pictureFormatFor(name); // a name no reader takes ends with the loader's message
+        return file.take();
     };
-    return shown(check::checkLoaded(name, load, {.route = true}, std::span<const std::uint8_t>(head.data(), headSize)));
+    return shown(check::checkLoaded(name, load, {.route = true}, std::span<const std::uint8_t>(head.data(), first.size())));
 }
 
 // The editor's picture, width x height pixels of R, G, B, 255 bytes, which
 // the page writes at the address preparePixels gives, and what is made of
 // it: a check, the BMP file, the address's code.
 std::int32_t pixelsWidth = 0, pixelsHeight = 0;
-FileBuffer drawn;
+std::unique_ptr<std::uint8_t[]> drawn;
 std::vector<std::uint8_t> made;
 
 double preparePixels(int width, int height)
@@ -102,9 +126,12 @@ double preparePixels(int width, int height)
     drawn.reset();
     if (width <= 0 || height <= 0 || !Picture::fits(width, height))
         return 0;
+    drawn.reset(new (std::nothrow) std::uint8_t[std::size_t(width) * std::size_t(height) * 4]);
+    if (!drawn)
+        return 0;
     pixelsWidth = width;
     pixelsHeight = height;
-    return static_cast<double>(reinterpret_cast<std::uintptr_t>(drawn.allocate(double(width) * height * 4)));
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(drawn.get()));
 }
 
 Picture preparedPicture()
@@ -112,19 +139,21 @@ Picture preparedPicture()
     if (!drawn)
         throw std::bad_alloc();
     Picture picture = Picture::uninitializedBitmap(pixelsWidth, pixelsHeight);
-    std::memcpy(picture.bits(), drawn.data(), drawn.bytes().size());
+    std::memcpy(picture.bits(), drawn.get(), std::size_t(pixelsWidth) * std::size_t(pixelsHeight) * 4);
     return picture;
 }
 
-// The prepared file as decoded, for the editor to draw on: { width, height,
-// pixels } (a view valid until the next call) or { error } the message the
-// game's error box shows.
+// The prepared file as decoded, once its pieces are read, for the editor to
+// draw on: { width, height, pixels } (a view valid until the next call) or
+// { error } the message the game's error box shows.
 val decodeFile()
 {
     val result = val::object();
     try {
-        Picture decoded = decodePicture(pictureFormatFor(fileName), file.bytes());
-        file.reset();
+        if (chosen == Chosen::NoMemory)
+            throw EWin32Error(std::string(messages::outOfMemory));
+        pictureFormatFor(fileName); // a name no reader takes ends with the loader's message
+        Picture decoded = file.take();
         if (!decoded.isBitmap())
             throw EInvalidOperation(std::string(messages::notABitmap));
         verdict = check::Verdict();
@@ -180,6 +209,7 @@ val pixelsCode()
 EMSCRIPTEN_BINDINGS(trulimek_check)
 {
     emscripten::function("prepareFile", &prepareFile);
+    emscripten::function("nextPiece", &nextPiece);
     emscripten::function("checkFile", &checkFile);
     emscripten::function("preparePixels", &preparePixels);
     emscripten::function("checkPixels", &checkPixels);

@@ -43,10 +43,12 @@
     function made(result) {
         return result.error ? { error: result.error } : { bytes: result.bytes.slice() };
     }
+    // A file's bytes to the module as the pages hand a chosen file over
+    // (trulimekLoadFile): the pieces its reader asks for.
     function open(name, bytes) {
-        const at = Module.prepareFile(name, bytes.length);
-        if (at)
-            HEAPU8.set(bytes, at);
+        if (Module.prepareFile(name, bytes.length))
+            for (let piece; (piece = Module.nextPiece()) !== null;)
+                HEAPU8.set(bytes.subarray(piece.offset, piece.offset + piece.length), piece.room);
         const r = Module.decodeFile();
         return r.error ? { error: r.error } : { width: r.width, height: r.height, pixels: r.pixels.slice().buffer };
     }
