@@ -53,6 +53,16 @@ QColor toQColor(TColor c)
     return QColor(red(c), green(c), blue(c));
 }
 
+// A mouse event's position in `widget` at the window system's full
+// precision. Qt rounds the widget's own position to whole logical pixels,
+// which at scale 2 reads every odd device pixel as its neighbour; the
+// position in the window is the device pixel divided by the scale, and a
+// widget's place in its window is whole logical pixels.
+QPointF exactPosition(const QWidget& widget, const QMouseEvent& event)
+{
+    return event.scenePosition() - QPointF(widget.mapTo(widget.window(), QPoint(0, 0)));
+}
+
 // A panel's or a label's face: its window colour, filled in.
 void fill(QWidget& widget, TColor color)
 {
@@ -73,6 +83,9 @@ TForm::TForm(const char* name, const std::string& caption, Bounds place)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     move(place.left, place.top);
     normalPlace = pos();
+    // At scale 2 Qt gives a move over the picture's last column or row to
+    // the form, rounded past the picture's edge; it goes on to the picture.
+    setMouseTracking(true);
     setClientSize(place.width, place.height);
 }
 
@@ -141,11 +154,11 @@ void TForm::changeEvent(QEvent* event)
 
 void TForm::mouseMoveEvent(QMouseEvent* event)
 {
-    // Only moves no child took come here: those of the strip and its label
-    // while a button is held after a press on them. A button keeps its own.
-    const QPointF global = event->globalPosition();
+    // Only moves no child took come here: those of the strip and its label,
+    // and those Qt rounded off the picture's edge. A button keeps its own.
+    const QPointF inForm = exactPosition(*this, *event);
     for (TImage* image : findChildren<TImage*>(Qt::FindDirectChildrenOnly)) {
-        const QPointF at = image->mapFromGlobal(global);
+        const QPointF at = inForm - QPointF(image->pos());
         const bool over = at.x() >= 0 && at.y() >= 0 && at.x() < image->width() && at.y() < image->height();
         if (over && image->isVisible() && image->pointerMoved(at, event->buttons())) {
             event->accept();
@@ -302,7 +315,7 @@ void TImage::paintEvent(QPaintEvent* event)
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!pointerMoved(event->position(), event->buttons()))
+    if (!pointerMoved(exactPosition(*this, *event), event->buttons()))
         event->ignore();
 }
 

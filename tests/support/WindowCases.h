@@ -134,6 +134,28 @@ constexpr bool reported(Button button, const PointerPlace& place)
     return place.overImage || button == Button::Left;
 }
 
+// ---- The pixel under the pointer at a scale: a picture pixel is drawn over
+// scale x scale device pixels, and each of them reads as that pixel, the
+// odd device pixels at scale 2 too. Positions are in device pixels from
+// Image1's top-left corner; a suite checks the rows of the scale it runs at.
+struct DevicePixel {
+    const char* name;
+    int scale;
+    int deviceX, deviceY;
+    int pictureX, pictureY;
+};
+
+inline constexpr DevicePixel devicePixels[] = {
+    {"the first device pixel", 1, 0, 0, 0, 0},
+    {"the last one inside", 1, 240, 19, 240, 19},
+    {"the first device pixel of the first picture pixel", 2, 0, 0, 0, 0},
+    {"the second device pixel of the first picture pixel", 2, 1, 1, 0, 0},
+    {"the odd device pixel of 149, 9", 2, 299, 19, 149, 9},
+    {"the even device pixel of 150, 10", 2, 300, 20, 150, 10},
+    {"the odd device pixel of 150, 10", 2, 301, 21, 150, 10},
+    {"the last device pixel inside", 2, 481, 39, 240, 19},
+};
+
 // ---- The real timer: from the start, moves along the path below it every
 // `every` ms for at least `forAtLeast` ms (and until `tenths` have come, or
 // `atMost` ms). Each move before the first tick enables the running timer

@@ -651,6 +651,38 @@ private Q_SLOTS:
         Application->translateQt(QLocale::system());
     }
 
+    // Every device pixel reads as the picture pixel drawn under it, at the
+    // scale the suite runs at: the window system's position in device pixels
+    // reaches Qt whole, and Qt's widget position is rounded to whole logical
+    // pixels, which at scale 2 reads every odd device pixel as its right or
+    // lower neighbour.
+    void eachDevicePixelReadsThePixelUnderIt_data()
+    {
+        QTest::addColumn<QPoint>("device");
+        QTest::addColumn<QPoint>("picture");
+        const qreal scale = qApp->devicePixelRatio();
+        for (const windowCases::DevicePixel& row : windowCases::devicePixels)
+            if (row.scale == scale)
+                QTest::newRow(row.name) << QPoint(row.deviceX, row.deviceY) << QPoint(row.pictureX, row.pictureY);
+    }
+
+    void eachDevicePixelReadsThePixelUnderIt()
+    {
+        QFETCH(QPoint, device);
+        QFETCH(QPoint, picture);
+        open(maze);
+        const qreal scale = Form1->devicePixelRatio();
+        QWindow* window = Form1->windowHandle();
+        // The position in the window as the window system gives it, in
+        // device pixels, which Qt divides by the scale.
+        const QPointF at = QPointF(inWindow(0, 0)) + QPointF(device) / scale;
+        moveTo(100, 5);
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                            Qt::NoModifier, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(QPoint(gameState.LastX, gameState.LastY), picture);
+    }
+
     void pointerCoordinates_data()
     {
         QTest::addColumn<double>("logical");
