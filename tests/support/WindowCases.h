@@ -97,6 +97,25 @@ inline const Game games[] = {
     {"opening a maze during a run keeps it running", "m3,9 m6,9 t o t m8,10", {"0.2", clWhite, true, 2, 8, 10}},
 };
 
+// ---- Moves that arrive together: after `before`, the moves of `path` reach
+// the window at once (on Windows one WM_MOUSEMOVE for the last of them, the
+// others in the system's history of moves; Qt and the page get each). Every
+// position is swept, as the pointer passed through it.
+struct MergedMoves {
+    const char* name;
+    const char* before;
+    const char* path;
+    Observed expected;
+};
+
+inline const MergedMoves mergedMoves[] = {
+    // One straight line from 6,9 to 25,10 would cross the wall column.
+    {"a fast U-turn round the wall's end", "m3,9 m6,9", "m15,10 m18,15 m22,15 m25,10",
+     {"0.0", clWhite, true, 0, 25, 10}},
+    // The last move alone, from 6,9 to 15,10, would not touch the wall.
+    {"through the wall and back in one go", "m3,9 m6,9", "m15,10 m22,10 m15,10", {"CHYBA", clAqua, false, 0, 22, 10}},
+};
+
 // ---- The button rule: after "m3,9", a press of `button` at 3,9 (none: no
 // press) and "m6,9", which starts a run, one move to a place. It is reported
 // (LastX, LastY become the place) when the place is over Image1, whatever

@@ -429,6 +429,27 @@ private Q_SLOTS:
         QVERIFY(boxes.empty());
     }
 
+    // Qt hands on every move the window system reports, however fast they
+    // come (the application does not compress them), so each is swept.
+    void mergedMovesAreEachSwept_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Observed>("expected");
+        for (const windowCases::MergedMoves& m : windowCases::mergedMoves)
+            QTest::newRow(m.name) << QString::fromUtf8(m.before) + QLatin1Char(' ') + QString::fromUtf8(m.path)
+                                  << m.expected;
+    }
+
+    void mergedMovesAreEachSwept()
+    {
+        QFETCH(QString, steps);
+        QFETCH(Observed, expected);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+        open(maze);
+        play(steps);
+        QCOMPARE(observe(), expected);
+    }
+
     // Outside Image1, only the left button held after a press on it extends
     // the tracking; Qt would deliver the moves for any button. Its right and
     // bottom edge are outside.
