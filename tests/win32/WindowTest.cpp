@@ -345,6 +345,34 @@ protected:
         ASSERT_TRUE(Form1->Timer1->enabled());
     }
 
+    // Each move the maze reports, recorded (after recordMoves()) and then
+    // handed on to the game as before.
+    std::vector<std::pair<int, int>> reported;
+    TMouseMoveEvent game;
+
+    void recordMoves()
+    {
+        game = Form1->Image1->OnMouseMove;
+        Form1->Image1->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+            reported.emplace_back(x, y);
+            game(sender, shift, x, y);
+        };
+    }
+
+    // Real input that moves the pointer to a point of the maze's
+    // coordinates: absolute, in 65536ths of the primary screen.
+    static INPUT pointerTo(int x, int y)
+    {
+        POINT origin{0, 0};
+        ClientToScreen(Form1->Image1->handle(), &origin);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+        input.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        return input;
+    }
+
     // The colour a window shows at a point of its client area.
     static TColor shown(HWND hwnd, int x, int y)
     {
@@ -698,12 +726,7 @@ INSTANTIATE_TEST_SUITE_P(Window, MergedMoves, ::testing::ValuesIn(windowCases::m
 TEST_F(MergedMoves, OffTheMazeOnlyWhileItHoldsThePointer)
 {
     startRun();
-    std::vector<std::pair<int, int>> reported;
-    const auto track = Form1->Image1->OnMouseMove;
-    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
-        reported.emplace_back(x, y);
-        track(sender, shift, x, y);
-    };
+    recordMoves();
     held = MK_LBUTTON; // pressed on the strip: the maze has no capture
     moveAtOnce("m6,-5 m7,-2 m7,9");
     EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{7, 9}}));
@@ -713,7 +736,6 @@ TEST_F(MergedMoves, OffTheMazeOnlyWhileItHoldsThePointer)
     moveAtOnce("m7,-2 m6,-5 m7,9");
     EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{7, -2}, {6, -5}, {7, 9}}));
     release(windowCases::Button::Left, 7, 9);
-    Form1->Image1->OnMouseMove = track;
 }
 
 // Where the history ends: the move alone when it is not the history's
@@ -1059,26 +1081,14 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
 {
     open(maze());
     SetForegroundWindow(Form1->handle());
-    std::vector<std::pair<int, int>> reported;
-    const auto track = Form1->Image1->OnMouseMove;
-    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
-        reported.emplace_back(x, y);
-        track(sender, shift, x, y);
-    };
-    POINT origin{0, 0};
-    ClientToScreen(Form1->Image1->handle(), &origin);
+    recordMoves();
     // The pointer to a point of the maze's coordinates through real input.
     // Real input arrives in its own time, so the move is sent again until
     // it is seen or a few tries have gone by.
     const auto moveTo = [&](int x, int y) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             reported.clear();
-            // Absolute input is in 65536ths of the primary screen.
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-            input.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-            input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            INPUT input = pointerTo(x, y);
             SendInput(1, &input, sizeof input);
             if (pumpUntil([&] { return !reported.empty() && reported.back() == std::make_pair(x, y); },
                           std::chrono::milliseconds(500)))
@@ -1114,24 +1124,11 @@ TEST_F(WindowTest, RealMovesSentTogetherAreEachSwept)
 {
     open(maze());
     SetForegroundWindow(Form1->handle());
-    std::vector<std::pair<int, int>> reported;
-    const auto track = Form1->Image1->OnMouseMove;
-    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
-        reported.emplace_back(x, y);
-        track(sender, shift, x, y);
-    };
-    POINT origin{0, 0};
-    ClientToScreen(Form1->Image1->handle(), &origin);
+    recordMoves();
     const auto send = [&](std::vector<std::pair<int, int>> path) {
         std::vector<INPUT> inputs;
-        for (const auto& [x, y] : path) {
-            INPUT i{};
-            i.type = INPUT_MOUSE;
-            i.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-            i.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-            i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-            inputs.push_back(i);
-        }
+        for (const auto& [x, y] : path)
+            inputs.push_back(pointerTo(x, y));
         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
         return pumpUntil([&] { return !reported.empty() && reported.back() == path.back(); });
     };
@@ -1149,7 +1146,6 @@ TEST_F(WindowTest, RealMovesSentTogetherAreEachSwept)
             path.push_back(p);
     EXPECT_EQ(path, together);
     EXPECT_EQ(observe(), uTurn.expected);
-    Form1->Image1->OnMouseMove = track;
 }
 
 TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)
