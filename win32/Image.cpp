@@ -108,7 +108,6 @@ LRESULT TImage::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-
 void TImage::pointerMoved(WPARAM keys, LPARAM at)
 {
     // The message's coordinates are 16-bit signed, negative to the left of
@@ -120,8 +119,9 @@ void TImage::pointerMoved(WPARAM keys, LPARAM at)
     POINT screen{x, y};
     ClientToScreen(hwnd_, &screen);
     const MovePoint now{screen.x, screen.y, static_cast<DWORD>(GetMessageTime())};
-    const MoveHistorySource& history = moveHistorySource();
-    const std::vector<MovePoint> moves = movesSince(now, history ? history(now) : std::vector<MovePoint>{}, previousMove_);
+    const MoveHistorySource& source = moveHistorySource();
+    const std::vector<MovePoint> history = source ? source(now) : std::vector<MovePoint>{};
+    const std::vector<MovePoint> moves = movesSince(now, history, previousMove_);
     previousMove_ = now;
     // The moves before this one were the system's: off the picture, only
     // those it sent here because the picture held the pointer count.

@@ -15,8 +15,8 @@ std::vector<MovePoint> systemHistory(const MovePoint& newest)
     asked.y = newest.y & 0xFFFF;
     asked.time = newest.time;
     MOUSEMOVEPOINT points[64];
-    const int count =
-        GetMouseMovePointsEx(sizeof asked, &asked, points, static_cast<int>(std::size(points)), GMMP_USE_DISPLAY_POINTS);
+    const int count = GetMouseMovePointsEx(sizeof asked, &asked, points, static_cast<int>(std::size(points)),
+                                           GMMP_USE_DISPLAY_POINTS);
     std::vector<MovePoint> history;
     for (int i = 0; i < count; ++i)
         history.push_back({static_cast<short>(points[i].x), static_cast<short>(points[i].y), points[i].time});

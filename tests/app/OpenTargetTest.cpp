@@ -61,7 +61,9 @@ const FitCase fitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OpenTarget, FitsTheForm, testing::ValuesIn(fitCases),
-                         [](const testing::TestParamInfo<FitCase>& info) { return "row" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                             return "row" + std::to_string(info.index);
+                         });
 
 TEST(OpenTarget, ShowsThePictureThenTheKeyPixelsThenReportsThePointer)
 {
