@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -104,28 +105,65 @@ void TForm::applySize()
     const QRect area = screen()->availableGeometry();
     const form::Size shown = shownClientSize();
     const QSize whole = (area.size() - frame).expandedTo(QSize(0, 0));
+    const form::Size within = form::clientWithin({area.left(), area.top(), area.width(), area.height()}, shown,
+                                                 {frame.width(), frame.height()});
+    ownSize_ = QSize(within.width, within.height);
+    maximisedSize_ = whole;
     if (windowState().testFlag(Qt::WindowMaximized)) {
         // The whole area, whatever the maze's size; the children keep their
-        // places, so the maze stays at the top-left, 1:1.
-        setFixedSize(whole);
+        // places, so the maze stays at the top-left, 1:1. The window system
+        // makes it that large: a resize of ours would end the maximised
+        // state, so the size is fixed only once it is there (resizeEvent).
+        setMaximumSize(whole.expandedTo(minimumSize()));
+        fixMaximisedSize();
         alignChildren();
         return;
     }
-    const form::Size within = form::clientWithin({area.left(), area.top(), area.width(), area.height()}, shown,
-                                                 {frame.width(), frame.height()});
-    const QSize client(within.width, within.height);
     // Fixed again on every change: the window manager must not offer the
     // user a size of their own. The size alone keeps the top-left corner.
-    setFixedSize(client);
-    const QPoint place = placeWithin(area, pos(), client + frame);
+    setFixedSize(ownSize_);
+    offerMaximise();
+    const QPoint place = placeWithin(area, pos(), ownSize_ + frame);
     if (place != pos())
         move(place);
     alignChildren();
 }
 
+void TForm::offerMaximise()
+{
+    // A window manager offers maximise (and its undoing) only to a window
+    // whose size hints let it change size: the window system's hints reach
+    // from the window's own size to the whole area, while the form stays
+    // fixed.
+    if (QWindow* window = windowHandle()) {
+        window->setMinimumSize(ownSize_.boundedTo(maximisedSize_));
+        window->setMaximumSize(maximisedSize_.expandedTo(ownSize_));
+    }
+}
+
+void TForm::fixMaximisedSize()
+{
+    if (size() == maximisedSize_) {
+        setMinimumSize(maximisedSize_);
+        setMaximumSize(maximisedSize_);
+    }
+    offerMaximise();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    // The window system's window is there now, with the form's fixed hints.
+    offerMaximise();
+    QWidget::showEvent(event);
+}
+
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (windowState().testFlag(Qt::WindowMaximized))
+        fixMaximisedSize();
+    else if (windowState() == Qt::WindowNoState && isVisible() && !ownSize_.isEmpty() && size() != ownSize_)
+        resize(ownSize_); // dragged to another size through the hints that offer maximise
     alignChildren();
 }
 

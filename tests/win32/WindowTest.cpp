@@ -1125,18 +1125,26 @@ TEST_F(WindowTest, RealMovesSentTogetherAreEachSwept)
     open(maze());
     SetForegroundWindow(Form1->handle());
     recordMoves();
-    const auto send = [&](std::vector<std::pair<int, int>> path) {
+    // Real input arrives in its own time, and the display may report an
+    // earlier position last: sent again until its last move is seen, or a
+    // few tries have gone by.
+    const auto send = [&](const std::vector<std::pair<int, int>>& path) {
         std::vector<INPUT> inputs;
         for (const auto& [x, y] : path)
             inputs.push_back(pointerTo(x, y));
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        return pumpUntil([&] { return !reported.empty() && reported.back() == path.back(); });
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            reported.clear();
+            SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+            if (pumpUntil([&] { return !reported.empty() && reported.back() == path.back(); },
+                          std::chrono::milliseconds(500)))
+                return true;
+        }
+        return false;
     };
     // The U-turn round the wall's end, each move of the way there sent alone.
     const windowCases::MergedMoves& uTurn = windowCases::mergedMoves[0];
     for (const auto& place : movesOf(uTurn.before))
         ASSERT_TRUE(send({place}));
-    reported.clear();
     const std::vector<std::pair<int, int>> together = movesOf(uTurn.path);
     ASSERT_TRUE(send(together));
     // Each move of the path is swept, in order. Under X the display may
