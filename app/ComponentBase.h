@@ -23,6 +23,7 @@
 //                the game's loader does.
 //   TApplication the application object, an ApplicationShell; and
 //                `Application`, the pointer to the one there is.
+//                MessageBox(text, caption, flags) with the flags below.
 //
 // Every component is also a TObject, the sender its events name.
 
@@ -38,6 +39,15 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The message box flags the window uses, with the values the platform's
+// MessageBox takes; on Windows they are the system's own. The page's script
+// reads them by name (web/src/Bindings.cpp).
+#ifdef _WIN32
+#include <windows.h>
+#else
+enum MessageBoxFlags : unsigned { MB_OK = 0x00, MB_ICONERROR = 0x10 };
+#endif
 
 class TObject {
 public:
@@ -185,8 +195,8 @@ private:
 
 // The application object's start-up and its guard, for every platform. The
 // platform's TApplication derives from ApplicationShell<TApplication> and
-// supplies Initialize(), Run(), showErrorBox(message), hasMainForm(),
-// adoptMainForm(form) and destroyMainForm().
+// supplies Initialize(), Run(), MessageBox(text, caption, flags), Title(),
+// hasMainForm(), adoptMainForm(form) and destroyMainForm().
 template <typename Derived>
 class ApplicationShell {
 public:
@@ -225,8 +235,12 @@ public:
     }
 
     // The error box for the exception being handled; inside a catch block.
-    void showCurrentException() { self().showErrorBox(messageForCurrentException()); }
-    void ShowException(const Exception& e) { self().showErrorBox(e.message()); }
+    void showCurrentException() { showErrorBox(messageForCurrentException()); }
+    void ShowException(const Exception& e) { showErrorBox(e.message()); }
+
+    // The error box: the message, the stop icon, one OK button, under the
+    // program's name.
+    void showErrorBox(const std::string& message) { self().MessageBox(message, self().Title(), MB_ICONERROR | MB_OK); }
 
     // The whole start-up inside its guard: initialise, create the form, run.
     // The application owns the main window and destroys it on the way out.

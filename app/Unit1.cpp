@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/FormLayout.h"
+#include "app/OpenTarget.h"
 #include "game/Errors.h"
 #include "game/OpenMaze.h"
 
@@ -11,34 +12,6 @@ TForm1* Form1 = nullptr;
 GameState gameState;
 
 namespace {
-
-// The Open command's view of this window.
-class OpenTarget final : public MazeHost {
-public:
-    OpenTarget(TForm& form, TImage& image) : form_(form), image_(image) {}
-
-    Picture& replacePicture(Picture picture) override
-    {
-        image_.setPicture(std::move(picture));
-        return image_.picture();
-    }
-    void fitToPicture(std::int32_t width, std::int32_t height) override
-    {
-        const form::Size outer = form::outerSizeFor(width, height);
-        form_.setOuterWidth(outer.width);
-        form_.setOuterHeight(outer.height);
-    }
-    void enablePointer() override
-    {
-        // The key pixels were painted over since the picture was shown.
-        image_.repaint();
-        image_.setPointerEnabled(true);
-    }
-
-private:
-    TForm& form_;
-    TImage& image_;
-};
 
 // Every handler runs inside the application's guard: what it throws goes to
 // the error box, never into the platform.
@@ -87,7 +60,7 @@ void TForm1::Button1Click(TObject*)
 {
     if (!OpenDialog1->execute())
         return;
-    OpenTarget target(*Form1, *Image1);
+    OpenTarget<TForm, TImage> target(*Form1, *Image1);
     openMaze(gameState, target, OpenDialog1->loadChosenFile());
 }
 

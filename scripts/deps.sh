@@ -18,7 +18,7 @@ trulimek_build_packages=(
 trulimek_test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps x11-utils imagemagick strace gtk-update-icon-cache
+    xvfb xauth xdotool x11-apps x11-utils imagemagick strace gtk-update-icon-cache openbox
     desktop-file-utils appstream dpkg-dev file lintian
     python3
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine wixl locales

@@ -264,12 +264,12 @@ int TApplication::MessageBox(const QString& text, const QString& caption, unsign
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
-    return MessageBox(QString::fromStdString(text), QString::fromStdString(caption), flags);
+    return MessageBox(text, QString::fromStdString(caption), flags);
 }
 
-void TApplication::showErrorBox(const std::string& message)
+int TApplication::MessageBox(const std::string& text, const QString& caption, unsigned flags)
 {
-    MessageBox(QString::fromStdString(message), Title(), MB_ICONERROR | MB_OK);
+    return MessageBox(QString::fromStdString(text), caption, flags);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -20,10 +20,6 @@ class QLocale;
 class QTranslator;
 class WindowDestroyedWatch;
 
-// Message box flags, as the platform's message box takes them.
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_ICONERROR = 0x10;
-
 // What a modal message box shows.
 struct MessageBoxRequest {
     QString text;
@@ -62,6 +58,7 @@ public:
     // The message boxes: text, caption and flags in, the button pressed out.
     int MessageBox(const QString& text, const QString& caption, unsigned flags);
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    int MessageBox(const std::string& text, const QString& caption, unsigned flags);
 
     // Formed from the program file's name; the program never sets its own.
     QString Title() const;
@@ -84,8 +81,6 @@ private:
     QTranslator* qtTranslator_ = nullptr;
     std::unique_ptr<WindowDestroyedWatch> destroyedWatch_;
 
-    // The error box: the message, the stop icon, one OK button, the title.
-    void showErrorBox(const std::string& message);
     bool hasMainForm() const { return mainForm_; }
     void adoptMainForm(QWidget* form) { mainForm_ = form; }
     void destroyMainForm() { delete mainForm_.data(); }

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -54,6 +55,16 @@ QColor toQColor(TColor c)
     return QColor(red(c), green(c), blue(c));
 }
 
+// A mouse event's position in `widget` at the window system's full
+// precision. Qt rounds the widget's own position to whole logical pixels,
+// which at scale 2 reads every odd device pixel as its neighbour; the
+// position in the window is the device pixel divided by the scale, and a
+// widget's place in its window is whole logical pixels.
+QPointF exactPosition(const QWidget& widget, const QMouseEvent& event)
+{
+    return event.scenePosition() - QPointF(widget.mapTo(widget.window(), QPoint(0, 0)));
+}
+
 // A panel's or a label's face: its window colour, filled in.
 void fill(QWidget& widget, TColor color)
 {
@@ -74,6 +85,9 @@ TForm::TForm(const char* name, const std::string& caption, Bounds place)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     move(place.left, place.top);
     normalPlace = pos();
+    // At scale 2 Qt gives a move over the picture's last column or row to
+    // the form, rounded past the picture's edge; it goes on to the picture.
+    setMouseTracking(true);
     setClientSize(place.width, place.height);
 }
 
@@ -92,28 +106,65 @@ void TForm::applySize()
     const QRect area = screen()->availableGeometry();
     const form::Size shown = shownClientSize();
     const QSize whole = (area.size() - frame).expandedTo(QSize(0, 0));
+    const form::Size within = form::clientWithin({area.left(), area.top(), area.width(), area.height()}, shown,
+                                                 {frame.width(), frame.height()});
+    ownSize_ = QSize(within.width, within.height);
+    maximisedSize_ = whole;
     if (windowState().testFlag(Qt::WindowMaximized)) {
         // The whole area, whatever the maze's size; the children keep their
-        // places, so the maze stays at the top-left, 1:1.
-        setFixedSize(whole);
+        // places, so the maze stays at the top-left, 1:1. The window system
+        // makes it that large: a resize of ours would end the maximised
+        // state, so the size is fixed only once it is there (resizeEvent).
+        setMaximumSize(whole.expandedTo(minimumSize()));
+        fixMaximisedSize();
         alignChildren();
         return;
     }
-    const form::Size within = form::clientWithin({area.left(), area.top(), area.width(), area.height()}, shown,
-                                                 {frame.width(), frame.height()});
-    const QSize client(within.width, within.height);
     // Fixed again on every change: the window manager must not offer the
     // user a size of their own. The size alone keeps the top-left corner.
-    setFixedSize(client);
-    const QPoint place = placeWithin(area, pos(), client + frame);
+    setFixedSize(ownSize_);
+    offerMaximise();
+    const QPoint place = placeWithin(area, pos(), ownSize_ + frame);
     if (place != pos())
         move(place);
     alignChildren();
 }
 
+void TForm::offerMaximise()
+{
+    // A window manager offers maximise (and its undoing) only to a window
+    // whose size hints let it change size: the window system's hints reach
+    // from the window's own size to the whole area, while the form stays
+    // fixed.
+    if (QWindow* window = windowHandle()) {
+        window->setMinimumSize(ownSize_.boundedTo(maximisedSize_));
+        window->setMaximumSize(maximisedSize_.expandedTo(ownSize_));
+    }
+}
+
+void TForm::fixMaximisedSize()
+{
+    if (size() == maximisedSize_) {
+        setMinimumSize(maximisedSize_);
+        setMaximumSize(maximisedSize_);
+    }
+    offerMaximise();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    // The window system's window is there now, with the form's fixed hints.
+    offerMaximise();
+    QWidget::showEvent(event);
+}
+
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (windowState().testFlag(Qt::WindowMaximized))
+        fixMaximisedSize();
+    else if (windowState() == Qt::WindowNoState && isVisible() && !ownSize_.isEmpty() && size() != ownSize_)
+        resize(ownSize_); // dragged to another size through the hints that offer maximise
     alignChildren();
 }
 
@@ -142,11 +193,11 @@ void TForm::changeEvent(QEvent* event)
 
 void TForm::mouseMoveEvent(QMouseEvent* event)
 {
-    // Only moves no child took come here: those of the strip and its label
-    // while a button is held after a press on them. A button keeps its own.
-    const QPointF global = event->globalPosition();
+    // Only moves no child took come here: those of the strip and its label,
+    // and those Qt rounded off the picture's edge. A button keeps its own.
+    const QPointF inForm = exactPosition(*this, *event);
     for (TImage* image : findChildren<TImage*>(Qt::FindDirectChildrenOnly)) {
-        const QPointF at = image->mapFromGlobal(global);
+        const QPointF at = inForm - QPointF(image->pos());
         const bool over = at.x() >= 0 && at.y() >= 0 && at.x() < image->width() && at.y() < image->height();
         if (over && image->isVisible() && image->pointerMoved(at, event->buttons())) {
             event->accept();
@@ -319,7 +370,7 @@ void TImage::paintEvent(QPaintEvent* event)
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!pointerMoved(event->position(), event->buttons()))
+    if (!pointerMoved(exactPosition(*this, *event), event->buttons()))
         event->ignore();
 }
 

@@ -30,8 +30,10 @@ class QFileDialog;
 
 // A top-level form whose outer size is its client size plus a nominal frame,
 // and whose children aligned to it (alTop, alClient) follow its client area.
-// The user cannot drag it to another size; maximised, it takes the screen's
-// available area, the maze at its top-left, and restored it is fixed again.
+// The user cannot drag it to another size (a window manager that resizes it
+// sees it go back); maximised, it takes the screen's available area, the
+// maze at its top-left, and restored it is fixed again. The window system's
+// size hints let it grow to that area, so a window manager offers maximise.
 // Moves that reach it from the strip, as when the left button was pressed
 // there and the pointer dragged on into the maze, go to the picture control
 // when they lie over it: Qt's implicit grab would keep them from it.
@@ -64,16 +66,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void applySize();
+    void offerMaximise();
+    void fixMaximisedSize();
     void alignChildren();
 
     // The outer top-left corner while neither maximised nor minimised.
     QPoint normalPlace;
+    // The client size while neither maximised nor minimised, and maximised.
+    QSize ownSize_;
+    QSize maximisedSize_;
 };
 
 // A flat strip of one colour that holds other controls; it takes no focus.

@@ -107,8 +107,3 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return ::MessageBoxW(owner, sys::toWideForDisplay(text).c_str(), sys::toWideForDisplay(caption).c_str(),
                          flags);
 }
-
-void TApplication::showErrorBox(const std::string& message)
-{
-    MessageBox(message, Title(), MB_ICONERROR | MB_OK);
-}

@@ -66,8 +66,6 @@ private:
     // true when it was taken.
     bool takeKey(const MSG& msg);
 
-    // The error box: the message, the stop icon, one OK button, the title.
-    void showErrorBox(const std::string& message);
     bool hasMainForm() const { return mainForm_ != nullptr; }
     // The application owns the main form; a form destroyed by someone else
     // says so on its way out.

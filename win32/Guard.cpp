@@ -4,12 +4,14 @@
 
 bool runGuarded(const std::function<void()>& f)
 {
+    if (Application)
+        return Application->dispatch(f);
+    // No application to show the failure (a window outliving it): it is
+    // still kept from unwinding through the system.
     try {
         f();
         return true;
     } catch (...) {
-        if (Application)
-            Application->showCurrentException();
         return false;
     }
 }

@@ -100,24 +100,47 @@ LRESULT TImage::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CAPTURECHANGED:
         return 0;
-    case WM_MOUSEMOVE: {
-        // The message's coordinates are 16-bit signed, negative to the left
-        // of and above the picture while the pointer is captured.
-        const int x = form::pointerCoordinate(static_cast<short>(LOWORD(lParam)));
-        const int y = form::pointerCoordinate(static_cast<short>(HIWORD(lParam)));
-        if (GetCapture() == hwnd_ && !(wParam & MK_LBUTTON))
-            ReleaseCapture(); // the release happened where we did not see it
-        // Windows sends moves off the control only while it has the capture,
-        // that is while the left button is held after a press on it.
-        RECT client{};
-        GetClientRect(hwnd_, &client);
-        const bool over = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
-        if (pointerEnabled_ && OnMouseMove && form::reachesPicture(over, (wParam & MK_LBUTTON) != 0))
-            OnMouseMove(this, static_cast<TShiftState>(wParam), x, y);
+    case WM_MOUSEMOVE:
+        pointerMoved(wParam, lParam);
         return 0;
-    }
     default:
         return defaultHandling(message, wParam, lParam);
     }
 }
 
+void TImage::pointerMoved(WPARAM keys, LPARAM at)
+{
+    // The message's coordinates are 16-bit signed, negative to the left of
+    // and above the picture while the pointer is captured.
+    const int x = form::pointerCoordinate(static_cast<short>(LOWORD(at)));
+    const int y = form::pointerCoordinate(static_cast<short>(HIWORD(at)));
+    if (GetCapture() == hwnd_ && !(keys & MK_LBUTTON))
+        ReleaseCapture(); // the release happened where we did not see it
+    POINT screen{x, y};
+    ClientToScreen(hwnd_, &screen);
+    const MovePoint now{screen.x, screen.y, static_cast<DWORD>(GetMessageTime())};
+    const MoveHistorySource& source = moveHistorySource();
+    const std::vector<MovePoint> history = source ? source(now) : std::vector<MovePoint>{};
+    const std::vector<MovePoint> moves = movesSince(now, history, previousMove_);
+    previousMove_ = now;
+    // The moves before this one were the system's: off the picture, only
+    // those it sent here because the picture held the pointer count.
+    const bool captured = GetCapture() == hwnd_;
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+        POINT client{moves[i].x, moves[i].y};
+        ScreenToClient(hwnd_, &client);
+        report(keys, form::pointerCoordinate(client.x), form::pointerCoordinate(client.y), captured);
+    }
+    // Windows sends this one off the control only while it has the capture,
+    // that is while the left button is held after a press on it.
+    report(keys, x, y, true);
+}
+
+void TImage::report(WPARAM keys, int x, int y, bool captured)
+{
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const bool over = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+    if (pointerEnabled_ && OnMouseMove && form::reachesPicture(over, captured && (keys & MK_LBUTTON) != 0))
+        OnMouseMove(this, static_cast<TShiftState>(keys), x, y);
+}

@@ -2,11 +2,15 @@
 
 // The picture control on Win32: painted in WM_PAINT straight from the
 // picture's own pixel buffer; a left press captures the pointer, so moves
-// outside the window are reported while the button is held.
+// outside the window are reported while the button is held. The moves the
+// system merged into one message are each reported (MoveHistory.h).
 
 #include "BaseWindow.h"
+#include "MoveHistory.h"
 #include "game/Game.h"
 #include "game/Picture.h"
+
+#include <optional>
 
 class TImage : public BaseWindow<TImage>, public ImageBase<TImage> {
     friend ImageBase<TImage>;
@@ -25,7 +29,12 @@ public:
 
 private:
     HICON icon_ = nullptr;
+    // The last move handled, on the screen: where the system's history of
+    // moves merged into the next one starts.
+    std::optional<MovePoint> previousMove_;
 
     void pictureReplaced();
     void paint(HDC dc, const RECT& exposed);
+    void pointerMoved(WPARAM keys, LPARAM at);
+    void report(WPARAM keys, int x, int y, bool captured);
 };

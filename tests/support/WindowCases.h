@@ -97,6 +97,25 @@ inline const Game games[] = {
     {"opening a maze during a run keeps it running", "m3,9 m6,9 t o t m8,10", {"0.2", clWhite, true, 2, 8, 10}},
 };
 
+// ---- Moves that arrive together: after `before`, the moves of `path` reach
+// the window at once (on Windows one WM_MOUSEMOVE for the last of them, the
+// others in the system's history of moves; Qt and the page get each). Every
+// position is swept, as the pointer passed through it.
+struct MergedMoves {
+    const char* name;
+    const char* before;
+    const char* path;
+    Observed expected;
+};
+
+inline const MergedMoves mergedMoves[] = {
+    // One straight line from 6,9 to 25,10 would cross the wall column.
+    {"a fast U-turn round the wall's end", "m3,9 m6,9", "m15,10 m18,15 m22,15 m25,10",
+     {"0.0", clWhite, true, 0, 25, 10}},
+    // The last move alone, from 6,9 to 15,10, would not touch the wall.
+    {"through the wall and back in one go", "m3,9 m6,9", "m15,10 m22,10 m15,10", {"CHYBA", clAqua, false, 0, 22, 10}},
+};
+
 // ---- The button rule: after "m3,9", a press of `button` at 3,9 (none: no
 // press) and "m6,9", which starts a run, one move to a place. It is reported
 // (LastX, LastY become the place) when the place is over Image1, whatever
@@ -191,6 +210,28 @@ inline constexpr KeyCase keyCases[] = {
     {"Ctrl+Enter presses nothing", "tab ctrl+enter", "Button2", 0},
     {"Enter after a click on the maze", "shift+tab shift+tab click enter", "Button2", 1},
     {"Space after a click on the maze", "tab click space", "Button2", 1},
+};
+
+// ---- The pixel under the pointer at a scale: a picture pixel is drawn over
+// scale x scale device pixels, and each of them reads as that pixel, the
+// odd device pixels at scale 2 too. Positions are in device pixels from
+// Image1's top-left corner; a suite checks the rows of the scale it runs at.
+struct DevicePixel {
+    const char* name;
+    int scale;
+    int deviceX, deviceY;
+    int pictureX, pictureY;
+};
+
+inline constexpr DevicePixel devicePixels[] = {
+    {"the first device pixel", 1, 0, 0, 0, 0},
+    {"the last one inside", 1, 240, 19, 240, 19},
+    {"the first device pixel of the first picture pixel", 2, 0, 0, 0, 0},
+    {"the second device pixel of the first picture pixel", 2, 1, 1, 0, 0},
+    {"the odd device pixel of 149, 9", 2, 299, 19, 149, 9},
+    {"the even device pixel of 150, 10", 2, 300, 20, 150, 10},
+    {"the odd device pixel of 150, 10", 2, 301, 21, 150, 10},
+    {"the last device pixel inside", 2, 481, 39, 240, 19},
 };
 
 // ---- The real timer: from the start, moves along the path below it every

@@ -431,6 +431,27 @@ private Q_SLOTS:
         QVERIFY(boxes.empty());
     }
 
+    // Qt hands on every move the window system reports, however fast they
+    // come (the application does not compress them), so each is swept.
+    void mergedMovesAreEachSwept_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Observed>("expected");
+        for (const windowCases::MergedMoves& m : windowCases::mergedMoves)
+            QTest::newRow(m.name) << QString::fromUtf8(m.before) + QLatin1Char(' ') + QString::fromUtf8(m.path)
+                                  << m.expected;
+    }
+
+    void mergedMovesAreEachSwept()
+    {
+        QFETCH(QString, steps);
+        QFETCH(Observed, expected);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+        open(maze);
+        play(steps);
+        QCOMPARE(observe(), expected);
+    }
+
     // Outside Image1, only the left button held after a press on it extends
     // the tracking; Qt would deliver the moves for any button. Its right and
     // bottom edge are outside.
@@ -589,6 +610,32 @@ private Q_SLOTS:
             QCOMPARE(box.caption.toStdString(), std::string(messages::helpCaption));
     }
 
+    // With the left button held after a press on the strip, the form hands
+    // the picture only the moves over it: its right and bottom edge, and
+    // everything beyond, are outside.
+    void aDragFromTheStripStopsAtThePicturesEdges_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<bool>("overImage");
+        for (const windowCases::PointerPlace& p : windowCases::places)
+            QTest::newRow(p.name) << QPoint(p.x, p.y) << p.overImage;
+    }
+
+    void aDragFromTheStripStopsAtThePicturesEdges()
+    {
+        QFETCH(QPoint, place);
+        QFETCH(bool, overImage);
+        startRun();
+        // The strip's own face, between the label and the first button.
+        const QPoint press = Form1->Panel1->mapTo(Form1, QPoint(60, 12));
+        QCOMPARE(Form1->childAt(press), Form1->Panel1);
+        QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, {}, press);
+        QSignalSpy moves(Form1->Image1, &TImage::mouseMoved);
+        moveTo(place.x(), place.y());
+        QCOMPARE(moves.size(), overImage ? 1 : 0);
+        QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, inWindow(place.x(), place.y()));
+    }
+
     // The maximise button works as the fixed frame's does on Windows: the
     // window takes the screen's available area with the maze at its top-left,
     // 1:1, the face colour around it, and restoring gives the fixed size back.
@@ -723,6 +770,38 @@ private Q_SLOTS:
         Application->translateQt(QLocale::system());
     }
 
+    // Every device pixel reads as the picture pixel drawn under it, at the
+    // scale the suite runs at: the window system's position in device pixels
+    // reaches Qt whole, and Qt's widget position is rounded to whole logical
+    // pixels, which at scale 2 reads every odd device pixel as its right or
+    // lower neighbour.
+    void eachDevicePixelReadsThePixelUnderIt_data()
+    {
+        QTest::addColumn<QPoint>("device");
+        QTest::addColumn<QPoint>("picture");
+        const qreal scale = qApp->devicePixelRatio();
+        for (const windowCases::DevicePixel& row : windowCases::devicePixels)
+            if (row.scale == scale)
+                QTest::newRow(row.name) << QPoint(row.deviceX, row.deviceY) << QPoint(row.pictureX, row.pictureY);
+    }
+
+    void eachDevicePixelReadsThePixelUnderIt()
+    {
+        QFETCH(QPoint, device);
+        QFETCH(QPoint, picture);
+        open(maze);
+        const qreal scale = Form1->devicePixelRatio();
+        QWindow* window = Form1->windowHandle();
+        // The position in the window as the window system gives it, in
+        // device pixels, which Qt divides by the scale.
+        const QPointF at = QPointF(inWindow(0, 0)) + QPointF(device) / scale;
+        moveTo(100, 5);
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                            Qt::NoModifier, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(QPoint(gameState.LastX, gameState.LastY), picture);
+    }
+
     void pointerCoordinates_data()
     {
         QTest::addColumn<double>("logical");
@@ -837,6 +916,9 @@ private Q_SLOTS:
         QFETCH(QString, thrown);
         Form1->move(500, 400); // room all round, so the box can be centred
         startRun();
+        // No run, no ticks: the box below would wait for them.
+        if (QTest::currentTestFailed())
+            return;
         TApplication::messageBoxAnswer = nullptr;
         struct Seen {
             QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -846,21 +928,27 @@ private Q_SLOTS:
             int tenthsAtShow = -1, tenthsAtClose = -1;
             int offCentre = -1;
             QString label;
+            Qt::TextFormat format = Qt::AutoText;
         } seen;
+        QElapsedTimer shown;
         const auto poll = watchModal<QMessageBox>([&](QMessageBox* box) {
             if (!box)
                 return;
             if (seen.tenthsAtShow < 0) {
                 seen = {box->icon(), box->windowTitle(), box->text(), box->buttons().size(),
                         box->standardButton(box->buttons().value(0)) == QMessageBox::Ok, gameState.Tenths, -1,
-                        centreDistance(box, Form1), QString()};
+                        centreDistance(box, Form1), QString(), box->textFormat()};
                 if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
                     seen.label = label->text();
-                QCOMPARE(box->textFormat(), Qt::PlainText);
+                shown.start();
             }
             if (gameState.Tenths >= seen.tenthsAtShow + 2) {
                 seen.tenthsAtClose = gameState.Tenths;
                 box->button(QMessageBox::Ok)->click();
+            } else if (shown.elapsed() > 5000) {
+                // The stopwatch stands still behind the box: closed, so the
+                // test fails now rather than at its time limit.
+                box->done(QMessageBox::Ok);
             }
         });
         if (help) {
@@ -888,6 +976,7 @@ private Q_SLOTS:
         QVERIFY2(seen.offCentre >= 0 && seen.offCentre <= 2, qPrintable(QString::number(seen.offCentre)));
         QCOMPARE(seen.buttons, 1);
         QVERIFY(seen.ok);
+        QCOMPARE(seen.format, Qt::PlainText);
         QVERIFY(seen.tenthsAtClose >= seen.tenthsAtShow + 2);
         QVERIFY(Form1->Timer1->enabled());
     }

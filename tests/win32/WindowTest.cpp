@@ -6,6 +6,7 @@
 // uses the real ones.
 
 #include "win32/Application.h"
+#include "win32/MoveHistory.h"
 #include "tests/support/BmpFile.h"
 #include "tests/support/ExampleMaze.h"
 #include "tests/support/LargeFiles.h"
@@ -133,6 +134,19 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     for (const char c : std::string(info.param.name))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name + '_' + std::to_string(info.index);
+}
+
+// The places of a path of moves, "mX,Y mX,Y ...".
+std::vector<std::pair<int, int>> movesOf(const std::string& path)
+{
+    std::vector<std::pair<int, int>> moves;
+    for (std::size_t i = 0; (i = path.find('m', i)) != std::string::npos; ++i) {
+        int x = 0;
+        int y = 0;
+        std::sscanf(path.c_str() + i + 1, "%d,%d", &x, &y);
+        moves.emplace_back(x, y);
+    }
+    return moves;
 }
 
 class WindowTest : public ::testing::Test {
@@ -333,6 +347,34 @@ protected:
         ASSERT_TRUE(Form1->Timer1->enabled());
     }
 
+    // Each move the maze reports, recorded (after recordMoves()) and then
+    // handed on to the game as before.
+    std::vector<std::pair<int, int>> reported;
+    TMouseMoveEvent game;
+
+    void recordMoves()
+    {
+        game = Form1->Image1->OnMouseMove;
+        Form1->Image1->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+            reported.emplace_back(x, y);
+            game(sender, shift, x, y);
+        };
+    }
+
+    // Real input that moves the pointer to a point of the maze's
+    // coordinates: absolute, in 65536ths of the primary screen.
+    static INPUT pointerTo(int x, int y)
+    {
+        POINT origin{0, 0};
+        ClientToScreen(Form1->Image1->handle(), &origin);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+        input.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        return input;
+    }
+
     // The colour a window shows at a point of its client area.
     static TColor shown(HWND hwnd, int x, int y)
     {
@@ -480,6 +522,26 @@ TEST_F(WindowTest, TabCyclesTheThreeButtons)
         seen.push_back(GetFocus());
     }
     EXPECT_EQ(seen, (std::vector<HWND>{Form1->Button2->handle(), Form1->Button3->handle(), Form1->Button1->handle()}));
+}
+
+TEST_F(WindowTest, ShiftTabCyclesBackwards)
+{
+    SetForegroundWindow(Form1->handle());
+    SetFocus(Form1->Button1->handle());
+    // The keys held as the loop reads them; a posted key sets none itself.
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    const BYTE shiftWas = keys[VK_SHIFT];
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+        post(GetFocus(), WM_KEYDOWN, VK_TAB);
+        seen.push_back(GetFocus());
+    }
+    keys[VK_SHIFT] = shiftWas;
+    SetKeyboardState(keys);
+    EXPECT_EQ(seen, (std::vector<HWND>{Form1->Button3->handle(), Form1->Button2->handle(), Form1->Button1->handle()}));
 }
 
 class WindowFitsThePicture : public WindowTest, public ::testing::WithParamInterface<windowCases::Fit> {};
@@ -699,6 +761,129 @@ TEST_P(KeysAndTheFocus, OfTheThreeButtons)
 INSTANTIATE_TEST_SUITE_P(Window, KeysAndTheFocus, ::testing::ValuesIn(windowCases::keyCases),
                          caseName<windowCases::KeyCase>);
 
+// A release the picture never saw (over another program, or taken by the
+// system): the next move, without the left button, gives the pointer back,
+// and moves off the maze are no longer reported.
+TEST_F(WindowTest, AMoveWithoutTheButtonEndsTheCapture)
+{
+    startRun();
+    press(windowCases::Button::Left, 6, 9);
+    held = 0;
+    move(7, 9);
+    EXPECT_EQ(GetCapture(), nullptr);
+    const Observed running = observe();
+    post(Form1->Image1->handle(), WM_MOUSEMOVE, 0, at(-7, 9));
+    EXPECT_EQ(observe(), running);
+}
+
+// Windows merges the moves that come while the window is busy into one
+// WM_MOUSEMOVE; the others are in its history of moves, here the test's.
+class MergedMoves : public WindowTest, public ::testing::WithParamInterface<windowCases::MergedMoves> {
+protected:
+    std::vector<std::pair<int, int>> merged; // picture coordinates, oldest first
+    std::optional<MovePoint> asked;            // the move the window last asked about
+    MoveHistorySource saved;
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        saved = moveHistorySource();
+        // The history as the system keeps it: the move asked about, those
+        // merged into it, the one before.
+        moveHistorySource() = [this](const MovePoint& newest) {
+            std::vector<MovePoint> history{newest};
+            for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
+                POINT p{it->first, it->second};
+                ClientToScreen(Form1->Image1->handle(), &p);
+                history.push_back({p.x, p.y, newest.time});
+            }
+            if (asked)
+                history.push_back(*asked);
+            asked = newest;
+            return history;
+        };
+    }
+
+    void TearDown() override
+    {
+        moveHistorySource() = saved;
+        WindowTest::TearDown();
+    }
+
+    // All but the last move of `path` merged into the last one.
+    void moveAtOnce(const std::string& path)
+    {
+        const std::vector<std::pair<int, int>> moves = movesOf(path);
+        ASSERT_FALSE(moves.empty());
+        merged.assign(moves.begin(), moves.end() - 1);
+        move(moves.back().first, moves.back().second);
+        merged.clear();
+    }
+};
+
+TEST_P(MergedMoves, AreEachSwept)
+{
+    const windowCases::MergedMoves& c = GetParam();
+    open(maze());
+    play(c.before);
+    moveAtOnce(c.path);
+    EXPECT_EQ(observe(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, MergedMoves, ::testing::ValuesIn(windowCases::mergedMoves),
+                         caseName<windowCases::MergedMoves>);
+
+// The system's moves before the one sent here were its own: off the maze,
+// only those it sent because the maze held the pointer count. A drag from
+// the strip shows none of its moves over the strip.
+TEST_F(MergedMoves, OffTheMazeOnlyWhileItHoldsThePointer)
+{
+    startRun();
+    recordMoves();
+    held = MK_LBUTTON; // pressed on the strip: the maze has no capture
+    moveAtOnce("m6,-5 m7,-2 m7,9");
+    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{7, 9}}));
+    held = 0;
+    press(windowCases::Button::Left, 7, 9);
+    reported.clear();
+    moveAtOnce("m7,-2 m6,-5 m7,9");
+    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{7, -2}, {6, -5}, {7, 9}}));
+    release(windowCases::Button::Left, 7, 9);
+}
+
+// Where the history ends: the move alone when it is not the history's
+// newest, or the history does not reach back to the move before.
+TEST(MoveHistory, MovesSinceThePreviousOne)
+{
+    const MovePoint before{10, 10, 100};
+    const MovePoint a{11, 10, 101};
+    const MovePoint b{12, 11, 102};
+    const MovePoint now{13, 12, 103};
+    struct Case {
+        const char* name;
+        std::vector<MovePoint> history;
+        std::optional<MovePoint> previous;
+        std::vector<MovePoint> expected;
+    };
+    const Case cases[] = {
+        {"merged moves, oldest first", {now, b, a, before}, before, {a, b, now}},
+        {"nothing merged", {now, before}, before, {now}},
+        {"no move before", {now, b, a}, std::nullopt, {now}},
+        {"the history run past the move before", {now, b, a}, before, {now}},
+        {"a history not of this move", {b, a, before}, before, {now}},
+        {"no history", {}, before, {now}},
+        // Back where it was before, later: the history stops at the move
+        // before itself, not at an earlier visit of its place.
+        {"a place visited twice", {now, MovePoint{10, 10, 102}, a, before}, before, {a, {10, 10, 102}, now}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<MovePoint> moves = movesSince(now, c.history, c.previous);
+        ASSERT_EQ(moves.size(), c.expected.size());
+        EXPECT_TRUE(moves == c.expected);
+    }
+}
+
 TEST_F(WindowTest, PointerCoordinatesAreTheMessagesSixteenBitWords)
 {
     std::vector<std::pair<int, int>> reported;
@@ -724,6 +909,38 @@ TEST_F(WindowTest, PictureDrawnOneToOne)
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_EQ(shown(image, p.x, p.y), p.color);
     }
+}
+
+// Painting an update region that starts below the first row draws the
+// picture's own rows there, and nothing outside it.
+TEST_F(WindowTest, PaintsTheExposedRowsOnly)
+{
+    open(maze());
+    const HWND image = Form1->Image1->handle();
+    UpdateWindow(image);
+    // Over the whole control, so what is not painted again shows.
+    HDC dc = GetDC(image);
+    RECT all{};
+    GetClientRect(image, &all);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    ReleaseDC(image, dc);
+    const RECT exposed{2, 8, 30, 12};
+    InvalidateRect(image, &exposed, FALSE);
+    UpdateWindow(image);
+    struct Point {
+        int x, y;
+        TColor color;
+    };
+    dc = GetDC(image);
+    for (const Point& p : {Point{3, 9, clLime}, Point{5, 11, clLime}, Point{20, 10, clBlack}, Point{21, 10, clWhite},
+                           Point{3, 7, TColor(RGB(255, 0, 255))}, Point{3, 12, TColor(RGB(255, 0, 255))},
+                           Point{0, 0, TColor(RGB(255, 0, 255))}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(static_cast<TColor>(GetPixel(dc, p.x, p.y)), p.color);
+    }
+    ReleaseDC(image, dc);
 }
 
 TEST_F(WindowTest, StatusColoursArePainted)
@@ -977,26 +1194,14 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
 {
     open(maze());
     SetForegroundWindow(Form1->handle());
-    std::vector<std::pair<int, int>> reported;
-    const auto track = Form1->Image1->OnMouseMove;
-    Form1->Image1->OnMouseMove = [&](TObject* sender, TShiftState shift, int x, int y) {
-        reported.emplace_back(x, y);
-        track(sender, shift, x, y);
-    };
-    POINT origin{0, 0};
-    ClientToScreen(Form1->Image1->handle(), &origin);
+    recordMoves();
     // The pointer to a point of the maze's coordinates through real input.
     // Real input arrives in its own time, so the move is sent again until
     // it is seen or a few tries have gone by.
     const auto moveTo = [&](int x, int y) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             reported.clear();
-            // Absolute input is in 65536ths of the primary screen.
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dx = MulDiv(origin.x + x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-            input.mi.dy = MulDiv(origin.y + y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-            input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            INPUT input = pointerTo(x, y);
             SendInput(1, &input, sizeof input);
             if (pumpUntil([&] { return !reported.empty() && reported.back() == std::make_pair(x, y); },
                           std::chrono::milliseconds(500)))
@@ -1024,6 +1229,47 @@ TEST_F(WindowTest, RealPointerOutsideOnlyWithTheLeftButtonHeld)
     // The game's own state is left out here: under X the system may report
     // a pointer position again later, as the display echoes the moves it
     // was given. The posted games above pin the state down.
+}
+
+// Real moves sent together, while the window reads none of them: the
+// system merges them into one message, and each is still swept.
+TEST_F(WindowTest, RealMovesSentTogetherAreEachSwept)
+{
+    open(maze());
+    SetForegroundWindow(Form1->handle());
+    recordMoves();
+    // Real input arrives in its own time, and the display may report an
+    // earlier position last: sent again until its last move is seen, or a
+    // few tries have gone by.
+    const auto send = [&](const std::vector<std::pair<int, int>>& path) {
+        std::vector<INPUT> inputs;
+        for (const auto& [x, y] : path)
+            inputs.push_back(pointerTo(x, y));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            reported.clear();
+            SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+            if (pumpUntil([&] { return !reported.empty() && reported.back() == path.back(); },
+                          std::chrono::milliseconds(500)))
+                return true;
+        }
+        return false;
+    };
+    // The U-turn round the wall's end, each move of the way there sent alone.
+    const windowCases::MergedMoves& uTurn = windowCases::mergedMoves[0];
+    for (const auto& place : movesOf(uTurn.before))
+        ASSERT_TRUE(send({place}));
+    const std::vector<std::pair<int, int>> together = movesOf(uTurn.path);
+    ASSERT_TRUE(send(together));
+    // Each move of the path is swept, in order. Under X the display may
+    // echo earlier positions among them, as it reports the moves it was
+    // given again, so the game's state is left out here; the merged moves
+    // above pin it down.
+    auto next = together.begin();
+    for (const auto& place : reported)
+        if (next != together.end() && place == *next)
+            ++next;
+    EXPECT_TRUE(next == together.end()) << "swept " << reported.size() << " moves, the path's first "
+                                        << (next - together.begin()) << " in order";
 }
 
 TEST_F(WindowTest, FailedStartUpShowsTheErrorAndNoWindow)

@@ -17,10 +17,6 @@
 #include <utility>
 #include <vector>
 
-// Message box flags, as the platform's message box takes them; the page's
-// script reads them by name (Bindings.cpp).
-enum MessageBoxFlags : unsigned { MB_OK = 0x00, MB_ICONERROR = 0x10 };
-
 // A component of the page, found by its name when an event comes in.
 class TNamed : public TObject {
 public:
@@ -170,9 +166,6 @@ public:
     // The main form, once the page has started it, and its end.
     TForm* MainForm() const { return mainForm_.get(); }
     void destroyMainForm() { mainForm_.reset(); }
-
-    // The error box under the program's name; the page's own failures use it too.
-    void showErrorBox(const std::string& message) { MessageBox(message, Title(), MB_ICONERROR | MB_OK); }
 
 private:
     ApplicationPointer<TApplication> pointer_{Application, *this};
