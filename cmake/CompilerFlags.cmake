@@ -34,6 +34,12 @@ if(EMSCRIPTEN)
     # 128-bit SIMD lets the compiler widen the readers' pixel loops, as the
     # native build's SSSE3 path does; every current browser has it.
     add_compile_options(-msimd128)
+    # Optimised for size, but for the pixel loops, which their folders ask to
+    # be optimised for speed (-O3 on those files): the module is most of what
+    # a first visit fetches, and a quarter smaller so (the decoder's figures
+    # are in bench/README.md).
+    add_compile_options($<$<CONFIG:Release>:-Os>)
+    add_link_options($<$<CONFIG:Release>:-Os>)
     # Debian's emscripten runs its JavaScript optimizer with Node, which finds
     # the optimizer's parser (acorn) only among Debian's Node modules.
     set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -1727,7 +1727,7 @@ class Offline(Browser):
         # chosen.
         (files,) = self.kept().values()
         self.assertLessEqual({"/index.html", "/trulimek.css", "/trulimek.js", "/trulimek.wasm",
-                              "/manifest.webmanifest", "/trulimek-256.png", "/mazes/02-green-and-red.bmp"}, set(files))
+                              "/manifest.webmanifest", "/trulimek.png", "/mazes/02-green-and-red.bmp"}, set(files))
         answers = self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "Promise.all(arguments[0].map((f) => fetch(f).then((r) => r.status, () => 'failed'))).then(done)", files)

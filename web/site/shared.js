@@ -38,10 +38,10 @@ async function trulimekReadInto(file, offset, length, room) {
 // in the file and where in its memory, null once it needs no more). True
 // when every piece asked for was read whole.
 async function trulimekLoadFile(file) {
+    if (!Module.prepareFile(file.name, file.size))
+        return false;
     // WebKit gives a chosen folder as a file of no bytes, which cannot be read.
     if (file.size === 0 && !await file.arrayBuffer().then(() => true, () => false))
-        return false;
-    if (!Module.prepareFile(file.name, file.size))
         return false;
     for (let piece; (piece = Module.nextPiece()) !== null;)
         if (!await trulimekReadInto(file, piece.offset, piece.length, piece.room))
