@@ -169,6 +169,11 @@ protected:
     bool pointerEnabled_ = false;
 };
 
+// Every platform's application class is TApplication, and its one object
+// is Application, by which the window's unit and the guard reach it.
+class TApplication;
+extern TApplication* Application;
+
 // The platform's one application pointer (`Application`), naming the
 // application object while it lives. A member of each TApplication, so it is
 // set once the object's bases are built and cleared after its destructor's

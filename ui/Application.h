@@ -36,9 +36,6 @@ protected:
     void started();
 };
 
-class TApplication;
-extern TApplication* Application;
-
 class TApplication : private QtStartUp, public QApplication, public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 

@@ -19,9 +19,6 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
-class TApplication;
-extern TApplication* Application;
-
 class TApplication : public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 

@@ -28,38 +28,33 @@ STROKES = [
 
 
 def main(site, out):
-    with h.SiteServer(site) as server:
-        driver = h.chromium()
-        try:
-            driver.set_window_size(1100, 1000)
-            driver.get(server.origin + "/edit.html")
-            h.wait_ready(driver)
-            js = driver.execute_script
-            for field, value in (("NewWidth", 120), ("NewHeight", 80)):
-                driver.find_element("id", field).clear()
-                driver.find_element("id", field).send_keys(str(value))
-            driver.find_element("id", "NewPicture").click()
-            while js("return parseInt(document.getElementById('Zoom').textContent)") != ZOOM:
-                driver.find_element("id", "ZoomOut" if js("return parseInt(document.getElementById('Zoom').textContent)") > ZOOM
-                                    else "ZoomIn").click()
-            for tool, width, points in STROKES:
-                driver.find_element("css selector", "input[name=tool][value=%s]" % tool).click()
-                driver.find_element("id", "BrushWidth").clear()
-                driver.find_element("id", "BrushWidth").send_keys(str(width))
-                left, top = js("const r = document.getElementById('Drawing').getBoundingClientRect(); return [r.left, r.top]")
-                actions = ActionBuilder(driver, duration=0)
-                for i, (x, y) in enumerate(points):
-                    actions.pointer_action.move_to_location(int(left) + x * ZOOM + 2, int(top) + y * ZOOM + 2)
-                    if i == 0:
-                        actions.pointer_action.pointer_down()
-                actions.pointer_action.pointer_up()
-                actions.perform()
-            WebDriverWait(driver, 20).until(lambda d: not js("return document.documentElement.dataset.checking"))
-            driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-            js("window.scrollTo(0, 0)")
-            driver.save_screenshot(out)
-        finally:
-            h.quit(driver)
+    with h.page_session(site, (1100, 1000)) as (server, driver):
+        driver.get(server.origin + "/edit.html")
+        h.wait_ready(driver)
+        js = driver.execute_script
+        for field, value in (("NewWidth", 120), ("NewHeight", 80)):
+            driver.find_element("id", field).clear()
+            driver.find_element("id", field).send_keys(str(value))
+        driver.find_element("id", "NewPicture").click()
+        while js("return parseInt(document.getElementById('Zoom').textContent)") != ZOOM:
+            driver.find_element("id", "ZoomOut" if js("return parseInt(document.getElementById('Zoom').textContent)") > ZOOM
+                                else "ZoomIn").click()
+        for tool, width, points in STROKES:
+            driver.find_element("css selector", "input[name=tool][value=%s]" % tool).click()
+            driver.find_element("id", "BrushWidth").clear()
+            driver.find_element("id", "BrushWidth").send_keys(str(width))
+            left, top = js("const r = document.getElementById('Drawing').getBoundingClientRect(); return [r.left, r.top]")
+            actions = ActionBuilder(driver, duration=0)
+            for i, (x, y) in enumerate(points):
+                actions.pointer_action.move_to_location(int(left) + x * ZOOM + 2, int(top) + y * ZOOM + 2)
+                if i == 0:
+                    actions.pointer_action.pointer_down()
+            actions.pointer_action.pointer_up()
+            actions.perform()
+        WebDriverWait(driver, 20).until(lambda d: not js("return document.documentElement.dataset.checking"))
+        driver.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+        js("window.scrollTo(0, 0)")
+        driver.save_screenshot(out)
 
 
 if __name__ == "__main__":

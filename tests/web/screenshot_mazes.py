@@ -12,21 +12,16 @@ import webharness as h  # noqa: E402
 
 
 def main(site, folder):
-    with h.SiteServer(site) as server:
-        driver = h.chromium()
-        try:
-            driver.set_window_size(1024, 700)
-            driver.get(server.origin + "/index.html")
-            h.wait_ready(driver)
-            driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
-            driver.save_screenshot(os.path.join(folder, "web-mazes.png"))
-            driver.get(server.origin + "/index.html?maze=7&size=600x440")
-            h.wait_ready(driver)
-            h.wait_opens(driver, 1)
-            driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
-            driver.save_screenshot(os.path.join(folder, "web-new-maze.png"))
-        finally:
-            h.quit(driver)
+    with h.page_session(site, (1024, 700)) as (server, driver):
+        driver.get(server.origin + "/index.html")
+        h.wait_ready(driver)
+        driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
+        driver.save_screenshot(os.path.join(folder, "web-mazes.png"))
+        driver.get(server.origin + "/index.html?maze=7&size=600x440")
+        h.wait_ready(driver)
+        h.wait_opens(driver, 1)
+        driver.execute_script("return Promise.all(Array.from(document.images).map((i) => i.decode()))")
+        driver.save_screenshot(os.path.join(folder, "web-new-maze.png"))
 
 
 if __name__ == "__main__":

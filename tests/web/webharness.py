@@ -6,6 +6,7 @@ byte.
 Each browser runs with a new empty profile, without background networking,
 and reaches no host but 127.0.0.1, so a request anywhere else fails.
 """
+import contextlib
 import json
 import os
 import shutil
@@ -153,6 +154,19 @@ class SiteTest(unittest.TestCase):
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
+
+
+@contextlib.contextmanager
+def page_session(site, size, scale=None):
+    """A server for the site and a Chromium session of window `size` beside
+    it, for the scripts that take screenshots; both ended on the way out."""
+    with SiteServer(site) as server:
+        driver = chromium(scale)
+        try:
+            driver.set_window_size(*size)
+            yield server, driver
+        finally:
+            quit(driver)
 
 
 def chromium(scale=None):

@@ -143,14 +143,10 @@ private:
     Read read_ = Read::None;
 };
 
-class TApplication;
-extern TApplication* Application;
-
 class TApplication : public ApplicationShell<TApplication> {
     friend ApplicationShell<TApplication>;
 
 public:
-    TApplication() = default;
     ~TApplication();
 
     void Initialize() {}
