@@ -634,6 +634,85 @@ TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
     }
 }
 
+// A palette of 256 distinct colours (0x00RRGGBB), and the colour the reader
+// gives for an entry.
+std::vector<std::uint32_t> fullPalette()
+{
+    std::vector<std::uint32_t> palette(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = i << 16 | (255 - i) << 8 | ((i * 37) & 0xFF);
+    return palette;
+}
+
+TColor entryColour(std::uint32_t c)
+{
+    return rgb(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+}
+
+// Mostly the first 16 colours, as a maze has them, with one of the other
+// 240 at every 23rd pixel, so that a run of sixteen pixels may hold one.
+std::uint8_t mostlyLowIndex(std::size_t i, unsigned colours)
+{
+    return i % 23 == 5 ? scrambled(i, colours) : scrambled(i, std::min(colours, 16u));
+}
+
+TEST(BmpPalette, EveryEntryOfAFullPaletteInRowsOfEveryLength)
+{
+    const std::vector<std::uint32_t> palette = fullPalette();
+    for (const std::uint16_t bits : {8, 4}) {
+        const unsigned colours = 1u << bits;
+        for (const std::int32_t width : {15, 16, 17, 31, 33, 70}) {
+            const std::int32_t height = 3;
+            BmpBuilder b = oneRow(width, bits, {}, std::vector<std::uint32_t>(palette.begin(), palette.begin() + colours));
+            b.height = height;
+            const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+            b.pixels.assign(stride * height, 0);
+            std::vector<TColor> expected(static_cast<std::size_t>(width * height));
+            for (std::int32_t y = 0; y < height; ++y) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::uint8_t index = mostlyLowIndex(static_cast<std::size_t>(y * width + x), colours);
+                    std::uint8_t& byte = b.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x * bits / 8)];
+                    byte |= bits == 8 ? index : static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
+                    expected[static_cast<std::size_t>((height - 1 - y) * width + x)] = entryColour(palette[index]);
+                }
+            }
+            EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << bits << " bits, " << width << " wide";
+        }
+    }
+}
+
+TEST(BmpRle, RowsOfOneAndTwoPixelRunsOverAFullPalette)
+{
+    // Each row all one-pixel or all two-pixel runs, long enough for several
+    // steps of sixteen pixels, and ending at every distance from one.
+    const std::vector<std::uint32_t> palette = fullPalette();
+    for (const std::uint16_t bits : {8, 4}) {
+        for (const std::int32_t width : {47, 64, 70}) {
+            const std::int32_t height = 4;
+            Bytes stream;
+            std::vector<TColor> expected(static_cast<std::size_t>(width * height));
+            std::size_t i = 0;
+            for (std::int32_t y = 0; y < height; ++y) {
+                for (std::int32_t x = 0; x < width; ++i) {
+                    const auto count = static_cast<std::uint8_t>(std::min(1 + y % 2, width - x));
+                    const std::uint8_t value = mostlyLowIndex(i, 256);
+                    stream.insert(stream.end(), {count, value});
+                    for (std::uint8_t k = 0; k < count; ++k, ++x) {
+                        const unsigned index = bits == 8 ? value : k % 2 ? value & 0x0F : value >> 4;
+                        expected[static_cast<std::size_t>((height - 1 - y) * width + x)] = entryColour(palette[index]);
+                    }
+                }
+                stream.insert(stream.end(), {0, 0});
+            }
+            stream.insert(stream.end(), {0, 1});
+            BmpBuilder b = bits == 8 ? rle8(stream, width, height) : rle4(stream, width, height);
+            b.palette.assign(palette.begin(), palette.begin() + (1 << bits));
+            b.colorsUsed = static_cast<std::uint32_t>(b.palette.size());
+            EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << "RLE" << bits << ", " << width << " wide";
+        }
+    }
+}
+
 TEST(BmpRle, LargePictureFromATinyStreamIsAllColourZero)
 {
     // The stream cannot bound the size, Picture's bounds do: this is allowed.
