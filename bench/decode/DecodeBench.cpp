@@ -58,6 +58,7 @@ struct Format {
     std::vector<std::uint32_t> masks = {}; // red, green, blue; written after the header
     bool topDown = false;
     int run = 16; // RLE's run length
+    std::uint32_t colours = 4; // palette entries of a paletted file, the four colours over and over
     std::int32_t width = 4096;
     std::int32_t height = 4096;
 
@@ -74,6 +75,8 @@ const std::vector<Format>& formats()
         {.name = "rgb16_565", .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
         {.name = "rgb16_555", .bits = 16},
         {.name = "pal8", .bits = 8},
+        // The same picture through indices spread over all 256 entries.
+        {.name = "pal8_256", .bits = 8, .colours = 256},
         {.name = "pal4", .bits = 4},
         {.name = "pal1", .bits = 1},
         {.name = "rle8_run1", .bits = 8, .compression = 1, .run = 1},
@@ -165,7 +168,7 @@ Bytes rowPixels(const Format& f)
                 std::memcpy(row + 2 * x, &c16, 2);
                 break;
             case 8:
-                row[x] = i;
+                row[x] = static_cast<std::uint8_t>(i + 4 * ((x * 7 + y) % (f.colours / 4)));
                 break;
             case 4:
                 row[x / 2] |= static_cast<std::uint8_t>(i << (x % 2 ? 0 : 4));
@@ -182,7 +185,7 @@ Bytes rowPixels(const Format& f)
 Bytes makeFile(const Format& f)
 {
     const Bytes pixels = f.isRle() ? rlePixels(f) : rowPixels(f);
-    const std::uint32_t colours = f.bits <= 8 ? (f.bits == 1 ? 2 : 4) : 0;
+    const std::uint32_t colours = f.bits <= 8 ? (f.bits == 1 ? 2 : f.colours) : 0;
     Bytes file = header(f, colours, pixels.size());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;

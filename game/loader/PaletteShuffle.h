@@ -4,13 +4,15 @@
 // the first 16 palette colours are held as four byte planes, and one byte
 // shuffle per plane looks up sixteen indices at once. Every 4-bit index is
 // below 16; an 8-bit one usually is, since a maze has few colours, and a
-// step with a larger index goes through the table one pixel at a time. Each
+// step with a larger index goes through the whole table, still four pixels
+// a store (RLE8's runs go the caller's way then). Each
 // function returns how far it got; the caller does the rest.
 
 #include "BmpStages.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -104,6 +106,19 @@ private:
 
     static __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
+    // Sixteen 8-bit indices of any value, four colours a store.
+    static void throughTable(const std::uint8_t* src, std::uint32_t* dst, const Palette& palette)
+    {
+        const auto colour = [&palette](std::uint32_t index) { return _mm_cvtsi32_si128(static_cast<int>(palette[index])); };
+        for (std::size_t i = 0; i < 16; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, src + i, 4);
+            const __m128i low = _mm_unpacklo_epi32(colour(four & 0xFF), colour(four >> 8 & 0xFF));
+            const __m128i high = _mm_unpacklo_epi32(colour(four >> 16 & 0xFF), colour(four >> 24));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi64(low, high));
+        }
+    }
+
     __attribute__((target("ssse3"))) std::size_t row8Ssse3(const std::uint8_t* src, std::uint32_t* dst,
                                                           std::size_t width, const Palette& palette) const
     {
@@ -114,8 +129,7 @@ private:
                 lookup(indices, dst + x);
                 continue;
             }
-            for (std::size_t i = x; i < x + 16; ++i)
-                dst[i] = palette[src[i]];
+            throughTable(src + x, dst + x, palette);
         }
         return x;
     }
