@@ -9,7 +9,8 @@
 // and a plain write of the picture's bytes in turn, once each per iteration,
 // and reports the ratios of their medians as "floor_ratio" and
 // "write_ratio": paired so that a machine busy with other work slows all
-// alike. Every format's ratio in one run:
+// alike; each for a second unless --benchmark_min_time says otherwise. Every
+// format's ratio in one run:
 //   build/bin/bench_decode --benchmark_filter=vs_floor
 #include "game/loader/PictureLoader.h"
 #include "game/system/System.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emmintrin.h>
@@ -362,7 +364,9 @@ void oursFromFile(benchmark::State& state, const Format& f)
     setBytes(state, bytes.size());
 }
 
-int registerAll()
+// vs_floor's medians want a second of pairs, unless the command line sets
+// the time (a short run, as CI's).
+void registerAll(bool minTimeGiven)
 {
     for (const Format& f : formats()) {
         const std::string k = "decode/" + f.name + "/";
@@ -376,17 +380,25 @@ int registerAll()
             ->Unit(benchmark::kMillisecond);
     }
     for (const Format& f : formats()) {
-        benchmark::RegisterBenchmark(("decode/" + f.name + "/vs_floor").c_str(),
-                                     [&f](benchmark::State& s) { versusFloor(s, f); })
-            ->UseManualTime()
-            ->MinTime(1.0)
-            ->Unit(benchmark::kMillisecond);
+        auto* pairs = benchmark::RegisterBenchmark(("decode/" + f.name + "/vs_floor").c_str(),
+                                                   [&f](benchmark::State& s) { versusFloor(s, f); })
+                          ->UseManualTime()
+                          ->Unit(benchmark::kMillisecond);
+        if (!minTimeGiven)
+            pairs->MinTime(1.0);
     }
-    return 0;
 }
-
-const int registered = registerAll();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    registerAll(std::any_of(argv + 1, argv + argc,
+                            [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_time"); }));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
