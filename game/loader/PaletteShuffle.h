@@ -57,8 +57,8 @@ public:
         if (!ssse3_)
             return {};
         if (length == 1)
-            return rle4 ? runsOfOne<true>(code, codeBytes, dst, room) : runsOfOne<false>(code, codeBytes, dst, room);
-        return rle4 ? runsOfTwo<true>(code, codeBytes, dst, room) : runsOfTwo<false>(code, codeBytes, dst, room);
+            return rle4 ? runs<true, 1>(code, codeBytes, dst, room) : runs<false, 1>(code, codeBytes, dst, room);
+        return rle4 ? runs<true, 2>(code, codeBytes, dst, room) : runs<false, 2>(code, codeBytes, dst, room);
     }
 
 private:
@@ -148,49 +148,45 @@ private:
         return x;
     }
 
-    // Sixteen codes (32 bytes) a step, each one pixel: RLE8's colour index
-    // is a code's second byte, RLE4's that byte's high half.
-    template <bool rle4>
-    __attribute__((target("ssse3"))) RunsDone runsOfOne(const std::uint8_t* code, std::size_t codeBytes,
-                                                        std::uint32_t* dst, std::size_t room) const
+    // The colour indices of sixteen pixels' worth of RLE codes, each a run
+    // of `length` pixels; false where a code is not. RLE8's index is a
+    // code's second byte, RLE4's that byte's high half, then its low half.
+    template <bool rle4, unsigned length>
+    static bool runIndices(const std::uint8_t* code, __m128i& indices)
     {
-        RunsDone done;
-        for (; done.codeBytes + 32 <= codeBytes && done.pixels + 16 <= room; done.codeBytes += 32, done.pixels += 16) {
-            const __m128i a = load(code + done.codeBytes);
-            const __m128i b = load(code + done.codeBytes + 16);
+        if constexpr (length == 1) {
+            const __m128i a = load(code);
+            const __m128i b = load(code + 16);
             if (!allCounts(a, 1) || !allCounts(b, 1))
-                break;
+                return false;
             constexpr int shift = rle4 ? 12 : 8;
-            const __m128i indices = _mm_packus_epi16(_mm_srli_epi16(a, shift), _mm_srli_epi16(b, shift));
-            if (!rle4 && !allBelow16(indices))
-                break;
-            lookup(indices, dst + done.pixels);
-        }
-        return done;
-    }
-
-    // Eight codes (16 bytes) a step, each two pixels: RLE8's the same index
-    // twice, RLE4's the high half of the second byte, then its low half.
-    template <bool rle4>
-    __attribute__((target("ssse3"))) RunsDone runsOfTwo(const std::uint8_t* code, std::size_t codeBytes,
-                                                        std::uint32_t* dst, std::size_t room) const
-    {
-        RunsDone done;
-        for (; done.codeBytes + 16 <= codeBytes && done.pixels + 16 <= room; done.codeBytes += 16, done.pixels += 16) {
-            const __m128i v = load(code + done.codeBytes);
+            indices = _mm_packus_epi16(_mm_srli_epi16(a, shift), _mm_srli_epi16(b, shift));
+        } else {
+            const __m128i v = load(code);
             if (!allCounts(v, 2))
-                break;
-            __m128i indices;
+                return false;
             if constexpr (rle4) {
                 indices = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_and_si128(v, _mm_set1_epi16(0x0F00)));
             } else {
                 const __m128i value = _mm_srli_epi16(v, 8);
                 indices = _mm_or_si128(value, _mm_slli_epi16(value, 8));
-                if (!allBelow16(indices))
-                    break;
             }
-            lookup(indices, dst + done.pixels);
         }
+        return rle4 || allBelow16(indices);
+    }
+
+    // Sixteen pixels a step: 32 bytes of one-pixel runs or 16 of two-pixel ones.
+    template <bool rle4, unsigned length>
+    __attribute__((target("ssse3"))) RunsDone runs(const std::uint8_t* code, std::size_t codeBytes,
+                                                   std::uint32_t* dst, std::size_t room) const
+    {
+        constexpr std::size_t step = 32 / length;
+        RunsDone done;
+        __m128i indices;
+        for (; done.codeBytes + step <= codeBytes && done.pixels + 16 <= room
+               && runIndices<rle4, length>(code + done.codeBytes, indices);
+             done.codeBytes += step, done.pixels += 16)
+            lookup(indices, dst + done.pixels);
         return done;
     }
 };
