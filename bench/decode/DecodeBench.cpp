@@ -9,7 +9,8 @@
 // and a plain write of the picture's bytes in turn, once each per iteration,
 // and reports the ratios of their medians as "floor_ratio" and
 // "write_ratio": paired so that a machine busy with other work slows all
-// alike. Every format's ratio in one run:
+// alike; each for a second unless --benchmark_min_time says otherwise. Every
+// format's ratio in one run:
 //   build/bin/bench_decode --benchmark_filter=vs_floor
 #include "game/loader/PictureLoader.h"
 #include "game/system/System.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emmintrin.h>
@@ -58,6 +60,7 @@ struct Format {
     std::vector<std::uint32_t> masks = {}; // red, green, blue; written after the header
     bool topDown = false;
     int run = 16; // RLE's run length
+    std::uint32_t colours = 4; // palette entries of a paletted file, the four colours over and over
     std::int32_t width = 4096;
     std::int32_t height = 4096;
 
@@ -74,6 +77,8 @@ const std::vector<Format>& formats()
         {.name = "rgb16_565", .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
         {.name = "rgb16_555", .bits = 16},
         {.name = "pal8", .bits = 8},
+        // The same picture through indices spread over all 256 entries.
+        {.name = "pal8_256", .bits = 8, .colours = 256},
         {.name = "pal4", .bits = 4},
         {.name = "pal1", .bits = 1},
         {.name = "rle8_run1", .bits = 8, .compression = 1, .run = 1},
@@ -165,7 +170,7 @@ Bytes rowPixels(const Format& f)
                 std::memcpy(row + 2 * x, &c16, 2);
                 break;
             case 8:
-                row[x] = i;
+                row[x] = static_cast<std::uint8_t>(i + 4 * ((x * 7 + y) % (f.colours / 4)));
                 break;
             case 4:
                 row[x / 2] |= static_cast<std::uint8_t>(i << (x % 2 ? 0 : 4));
@@ -182,7 +187,7 @@ Bytes rowPixels(const Format& f)
 Bytes makeFile(const Format& f)
 {
     const Bytes pixels = f.isRle() ? rlePixels(f) : rowPixels(f);
-    const std::uint32_t colours = f.bits <= 8 ? (f.bits == 1 ? 2 : 4) : 0;
+    const std::uint32_t colours = f.bits <= 8 ? (f.bits == 1 ? 2 : f.colours) : 0;
     Bytes file = header(f, colours, pixels.size());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
@@ -359,7 +364,9 @@ void oursFromFile(benchmark::State& state, const Format& f)
     setBytes(state, bytes.size());
 }
 
-int registerAll()
+// vs_floor's medians want a second of pairs, unless the command line sets
+// the time (a short run, as CI's).
+void registerAll(bool minTimeGiven)
 {
     for (const Format& f : formats()) {
         const std::string k = "decode/" + f.name + "/";
@@ -373,17 +380,25 @@ int registerAll()
             ->Unit(benchmark::kMillisecond);
     }
     for (const Format& f : formats()) {
-        benchmark::RegisterBenchmark(("decode/" + f.name + "/vs_floor").c_str(),
-                                     [&f](benchmark::State& s) { versusFloor(s, f); })
-            ->UseManualTime()
-            ->MinTime(1.0)
-            ->Unit(benchmark::kMillisecond);
+        auto* pairs = benchmark::RegisterBenchmark(("decode/" + f.name + "/vs_floor").c_str(),
+                                                   [&f](benchmark::State& s) { versusFloor(s, f); })
+                          ->UseManualTime()
+                          ->Unit(benchmark::kMillisecond);
+        if (!minTimeGiven)
+            pairs->MinTime(1.0);
     }
-    return 0;
 }
-
-const int registered = registerAll();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    registerAll(std::any_of(argv + 1, argv + argc,
+                            [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_time"); }));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "BmpStages.h"
 #include "PaletteRows.h"
+#include "PaletteShuffle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +21,7 @@ constexpr std::size_t rleChunkBytes = std::size_t{64} << 10;
 class RleDecoder {
 public:
     RleDecoder(ChunkedReader& in, const BmpInfo& info, const Palette& palette, Picture& picture)
-        : in_(in), palette_(palette), pairs_(palette), rle4_(info.compression == biRle4),
+        : in_(in), palette_(palette), pairs_(palette), lookup_(palette), rle4_(info.compression == biRle4),
           width_(static_cast<std::uint64_t>(info.width)), rows_(static_cast<std::uint64_t>(info.rows)),
           bits_(picture.bits())
     {
@@ -65,6 +66,7 @@ private:
     ChunkedReader& in_;
     const Palette& palette_;
     PackedTable<4> pairs_; // RLE4's absolute runs
+    PaletteShuffle lookup_; // long stretches of one- or two-pixel runs
     bool rle4_; // two pixels to a byte, else one
     std::uint64_t width_;
     std::uint64_t rows_;
@@ -132,6 +134,14 @@ private:
         fillSkippedUpTo(y_ * width_ + x);
         std::uint32_t* const row = rowStart(y_);
         for (; code != end && code[0] != 0; code += 2) {
+            if (code[0] <= 2) {
+                const RunsDone done = lookup_.shortRuns(code, static_cast<std::size_t>(end - code), row + x,
+                                                        static_cast<std::size_t>(width_ - x), rle4_, code[0]);
+                code += done.codeBytes;
+                x += done.pixels;
+                if (code == end || code[0] == 0)
+                    break;
+            }
             // Eight runs of one pixel, or of two, as a noisy picture has them.
             if (end - code >= 16 && x + 16 <= width_) {
                 std::uint64_t first;

@@ -1,5 +1,6 @@
 #include "BmpStages.h"
 #include "PaletteRows.h"
+#include "PaletteShuffle.h"
 #include "RowShuffle.h"
 
 #include "game/Errors.h"
@@ -104,7 +105,7 @@ class RowDecoder {
 public:
     RowDecoder(const BmpInfo& info, const Palette& palette)
         : width_(static_cast<std::size_t>(info.width)), bitCount_(info.bitCount), palette_(palette),
-          path_(pathFor(info, bytes_))
+          path_(pathFor(info, bytes_)), lookup_(palette)
     {
         switch (bitCount_) {
         case 1:
@@ -138,11 +139,13 @@ public:
             packedIndices<2>(src, dst);
             break;
         case RowPath::packed4:
-            packedIndices<4>(src, dst);
+            packedIndices<4>(src, dst, lookup_.row4(src, dst, width_));
             break;
-        case RowPath::palette8:
-            paletteRow8(src, dst, width_, palette_);
+        case RowPath::palette8: {
+            const std::size_t x = lookup_.row8(src, dst, width_, palette_);
+            paletteRow8(src + x, dst + x, width_ - x, palette_);
             break;
+        }
         case RowPath::bgr24: {
             // Reading B, G, R and the next pixel's first byte as one word,
             // a byte swap puts B, G, R where a colour has them. The last
@@ -184,20 +187,21 @@ private:
     ChannelBytes bytes_;
     RowPath path_;
     RowShuffle shuffle_;
+    PaletteShuffle lookup_;
     std::variant<std::monostate, PackedTable<1>, PackedTable<2>, PackedTable<4>> packed_;
     std::array<Channel, 3> channels_{};
     // Per channel of at most 8 bits: each of its values widened to 8 bits.
     std::array<std::array<std::uint8_t, 256>, 3> widened_{};
 
     // Palette indices of 1, 2 or 4 bits, the leftmost in the highest bits of
-    // a byte.
+    // a byte; from pixel x on, the first of a byte.
     template <int bits>
-    void packedIndices(const std::uint8_t* src, std::uint32_t* dst) const
+    void packedIndices(const std::uint8_t* src, std::uint32_t* dst, std::size_t x = 0) const
     {
         const auto& table = *std::get_if<PackedTable<bits>>(&packed_);
         constexpr std::size_t perByte = PackedTable<bits>::perByte;
         const std::size_t whole = width_ / perByte;
-        table.row(src, dst, whole);
+        table.row(src + x / perByte, dst + x, whole - x / perByte);
         if (const std::size_t rest = width_ % perByte)
             table.part(src[whole], dst + whole * perByte, rest);
     }

@@ -12,8 +12,10 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 maze="$scratch/maze-$size.bmp"
 "$build/bin/trulimek-generate" --size "${size}x${size}" --corridor 5 --wall 3 --format 8 "$maze" >/dev/null
-"$checker" "$maze" >/dev/null # once to bring the file into the page cache
+# A maze this large draws the warning that the window passes the screen, so
+# the checker's status is 1.
+"$checker" "$maze" >/dev/null || true # once to bring the file into the page cache
 for run in 1 2 3; do
-    /usr/bin/time -f "run $run: %e s elapsed, %M KB peak resident" "$checker" "$maze" 2>&1 >/dev/null | tail -1
+    /usr/bin/time -f "run $run: %e s elapsed, %M KB peak resident" "$checker" "$maze" 2>&1 >/dev/null | tail -1 || true
 done
-"$checker" "$maze"
+"$checker" "$maze" || true

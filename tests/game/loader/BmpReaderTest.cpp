@@ -600,6 +600,56 @@ std::uint8_t scrambled(std::size_t i, unsigned modulo)
     return static_cast<std::uint8_t>((i * 2654435761u >> 13) % modulo);
 }
 
+// A palette of 256 distinct colours (0x00RRGGBB), and the colour the reader
+// gives for an entry.
+std::vector<std::uint32_t> fullPalette()
+{
+    std::vector<std::uint32_t> palette(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = i << 16 | (255 - i) << 8 | ((i * 37) & 0xFF);
+    return palette;
+}
+
+TColor entryColour(std::uint32_t c)
+{
+    return rgb(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+}
+
+// An RLE file of encoded runs only, row by row, over `palette`: run i, in
+// row y, is lengthOf(i, y) pixels (cut at the row's end) of the byte
+// valueOf(i); and the picture it gives, top row first.
+struct RunsFile {
+    Bytes file;
+    std::vector<TColor> expected;
+};
+
+RunsFile encodedRuns(std::uint16_t bits, std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& palette,
+                     const std::function<std::int32_t(std::size_t, std::int32_t)>& lengthOf,
+                     const std::function<std::uint8_t(std::size_t)>& valueOf)
+{
+    Bytes stream;
+    std::vector<TColor> expected(static_cast<std::size_t>(width * height));
+    std::size_t i = 0;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++i) {
+            const auto count = static_cast<std::uint8_t>(std::min(lengthOf(i, y), width - x));
+            const std::uint8_t value = valueOf(i);
+            stream.insert(stream.end(), {count, value});
+            for (std::uint8_t k = 0; k < count; ++k, ++x) {
+                // RLE4's runs alternate the byte's high half and its low half.
+                const unsigned index = bits == 8 ? value : k % 2 ? value & 0x0F : value >> 4;
+                expected[static_cast<std::size_t>((height - 1 - y) * width + x)] = entryColour(palette[index]);
+            }
+        }
+        stream.insert(stream.end(), {0, 0});
+    }
+    stream.insert(stream.end(), {0, 1});
+    BmpBuilder b = bits == 8 ? rle8(stream, width, height) : rle4(stream, width, height);
+    b.palette.assign(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 1u << bits)));
+    b.colorsUsed = static_cast<std::uint32_t>(b.palette.size());
+    return {b.bytes(), expected};
+}
+
 TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
 {
     // 300 x 240 pixels in runs of 1 to 5 pixels, and rows of one-pixel and
@@ -607,30 +657,60 @@ TEST(BmpRle, LongStreamsOfShortRunsAcrossTheReadersPieces)
     // piece the reader takes at a time, with runs ending at every distance
     // from the row's end.
     for (const std::uint16_t bits : {8, 4}) {
-        const std::int32_t width = 300;
-        const std::int32_t height = 240;
-        Bytes stream;
-        std::vector<TColor> expected(static_cast<std::size_t>(width * height));
-        std::size_t i = 0;
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++i) {
-                const std::int32_t length = y % 3 == 0 ? 1 + scrambled(i, 5) : y % 3;
-                const auto count = static_cast<std::uint8_t>(std::min(length, width - x));
+        const RunsFile runs = encodedRuns(
+            bits, 300, 240, rlePalette,
+            [](std::size_t i, std::int32_t y) { return y % 3 == 0 ? 1 + scrambled(i, 5) : y % 3; },
+            [bits](std::size_t i) {
                 const std::uint8_t first = scrambled(i + 7, 4);
-                const std::uint8_t second = bits == 4 ? scrambled(i + 11, 4) : first;
-                stream.push_back(count);
-                stream.push_back(bits == 4 ? static_cast<std::uint8_t>(first << 4 | second) : first);
-                for (std::uint8_t k = 0; k < count; ++k, ++x) {
-                    const std::uint32_t c = rlePalette[k % 2 ? second : first]; // 0x00RRGGBB
-                    expected[static_cast<std::size_t>((height - 1 - y) * width + x)] =
-                        rgb(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+                return bits == 4 ? static_cast<std::uint8_t>(first << 4 | scrambled(i + 11, 4)) : first;
+            });
+        EXPECT_EQ(pixelsOf(decodeBmp(runs.file)), runs.expected) << "RLE" << bits;
+    }
+}
+
+// Mostly the first 16 colours, as a maze has them, with one of the other
+// 240 at every 23rd pixel, so that a run of sixteen pixels may hold one.
+std::uint8_t mostlyLowIndex(std::size_t i, unsigned colours)
+{
+    return i % 23 == 5 ? scrambled(i, colours) : scrambled(i, std::min(colours, 16u));
+}
+
+TEST(BmpPalette, EveryEntryOfAFullPaletteInRowsOfEveryLength)
+{
+    const std::vector<std::uint32_t> palette = fullPalette();
+    for (const std::uint16_t bits : {8, 4}) {
+        const unsigned colours = 1u << bits;
+        for (const std::int32_t width : {15, 16, 17, 31, 33, 70}) {
+            const std::int32_t height = 3;
+            BmpBuilder b = oneRow(width, bits, {}, std::vector<std::uint32_t>(palette.begin(), palette.begin() + colours));
+            b.height = height;
+            const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+            b.pixels.assign(stride * height, 0);
+            std::vector<TColor> expected(static_cast<std::size_t>(width * height));
+            for (std::int32_t y = 0; y < height; ++y) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::uint8_t index = mostlyLowIndex(static_cast<std::size_t>(y * width + x), colours);
+                    std::uint8_t& byte = b.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x * bits / 8)];
+                    byte |= bits == 8 ? index : static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
+                    expected[static_cast<std::size_t>((height - 1 - y) * width + x)] = entryColour(palette[index]);
                 }
             }
-            stream.insert(stream.end(), {0, 0});
+            EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << bits << " bits, " << width << " wide";
         }
-        stream.insert(stream.end(), {0, 1});
-        const BmpBuilder b = bits == 8 ? rle8(stream, width, height) : rle4(stream, width, height);
-        EXPECT_EQ(pixelsOf(decodeBmp(b.bytes())), expected) << "RLE" << bits;
+    }
+}
+
+TEST(BmpRle, RowsOfOneAndTwoPixelRunsOverAFullPalette)
+{
+    // Each row all one-pixel or all two-pixel runs, long enough for several
+    // steps of sixteen pixels, and ending at every distance from one.
+    for (const std::uint16_t bits : {8, 4}) {
+        for (const std::int32_t width : {47, 64, 70}) {
+            const RunsFile runs = encodedRuns(
+                bits, width, 4, fullPalette(), [](std::size_t, std::int32_t y) { return 1 + y % 2; },
+                [](std::size_t i) { return mostlyLowIndex(i, 256); });
+            EXPECT_EQ(pixelsOf(decodeBmp(runs.file)), runs.expected) << "RLE" << bits << ", " << width << " wide";
+        }
     }
 }
 
