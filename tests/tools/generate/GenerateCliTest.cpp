@@ -202,9 +202,12 @@ TEST_F(Generator, StandardOutputIsNoPlaceForTheMaze)
     toFile.output = dir_ / "set-03.bmp";
     const ProcessResult set = run({"--cells", "4x3", "--count", "3", path("set.bmp")}, toFile);
     EXPECT_EQ(set.status, 64);
-    EXPECT_NE(set.err.find("'" + path("set-03.bmp") + "': a maze cannot be written to standard output"),
-              std::string::npos)
-        << set.err;
+    // Built by appending: GCC 12 at -O3 takes "literal" + string for an
+    // overlapping copy (-Wrestrict).
+    std::string refused = "'";
+    refused += path("set-03.bmp");
+    refused += "': a maze cannot be written to standard output";
+    EXPECT_NE(set.err.find(refused), std::string::npos) << set.err;
     EXPECT_EQ(contents(), (std::vector<std::string>{"p.bmp", "set-03.bmp"}));
 #endif
 }
