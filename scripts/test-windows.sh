@@ -2,9 +2,8 @@
 # The Windows programs: cross-built with MinGW-w64, their tests run under
 # Wine through CTest (the window tests under Xvfb), the portable ZIP made and
 # checked, the game played end to end under Wine and Xvfb, and maximised and
-# restored under openbox. Each run uses
-# fresh Wine prefixes in a temporary folder. Works from any folder; installs
-# what is missing.
+# restored under openbox. Each run uses fresh Wine prefixes in a temporary
+# folder. Works from any folder; installs what is missing.
 #   TRULIMEK_JOBS       parallel build and test jobs (default: all processors)
 #   TRULIMEK_BMPSUITE   the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail

@@ -1,4 +1,4 @@
-# The Windows end-to-end scripts' Wine prefix, sourced after
+# The Windows end-to-end scripts' Wine prefix and paths, sourced after
 # tests/support/e2e.sh: a fresh one of their own in `work`, unless
 # WINEPREFIX names one already prepared for this run. A prefix of their own
 # (some 700 MB) goes however the script ends; screenshots and logs stay when
@@ -20,3 +20,6 @@ if [ -z "${WINEPREFIX:-}" ]; then
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"$work/wineboot.log" 2>&1
     wineserver -w
 fi
+
+# A file as Windows sees it, on the drive that maps the root.
+windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }

@@ -14,23 +14,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 e2e_name="window manager (Windows)"
 work="$(mktemp -d)"
 game_pid=""
-own_prefix=""
 source "$here/../support/e2e.sh"
-
-e2e_cleanup() {
-    if [ -n "$own_prefix" ]; then
-        WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
-        rm -rf "$own_prefix"
-    fi
-}
-
-export WINEDEBUG=-all
-if [ -z "${WINEPREFIX:-}" ]; then
-    own_prefix="$work/prefix"
-    export WINEPREFIX="$own_prefix"
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"$work/wineboot.log" 2>&1
-    wineserver -w
-fi
+source "$here/prefix.sh"
 
 start_display 1280x1024
 start_window_manager
@@ -40,7 +25,7 @@ wine "$program" >"$work/program.log" 2>&1 &
 game_pid=$!
 wait_shown 'Trulimek! '
 window="$found"
-open_through_dialog "Z:$(echo "$work/maze.bmp" | tr / '\\')"
+open_through_dialog "$(windows_path "$work/maze.bmp")"
 wait_size 320 225 "(not fitted to the 320 x 200 maze)"
 origin
 own_place="$wx $wy"
