@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr UINT refitMessage = WM_APP + 1;
+
 int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
     *reinterpret_cast<bool*>(found) = true;
@@ -314,6 +316,22 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return hit;
         }
     }
+    case WM_WINDOWPOSCHANGING: {
+        // A size refused here may already be the X window's under Wine
+        // with a window manager (a drag of its frame): the form asks for
+        // its own size again once this change is done, which Wine passes
+        // on to its X window.
+        auto& pos = *reinterpret_cast<WINDOWPOS*>(lParam);
+        const SIZE asked{pos.cx, pos.cy};
+        const LRESULT handled = defaultHandling(message, wParam, lParam);
+        if (!(pos.flags & SWP_NOSIZE) && (asked.cx != pos.cx || asked.cy != pos.cy))
+            PostMessageW(hwnd_, refitMessage, 0, 0);
+        return handled;
+    }
+    case refitMessage:
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return 0;
     case WM_GETMINMAXINFO:
         // Not maximised, the window keeps its own size, however a size is
         // asked of it: the system menu's Size, or a window manager's drag.

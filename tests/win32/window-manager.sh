@@ -3,7 +3,7 @@
 # desktop) and openbox on Xvfb: maximised through the window manager, its X
 # window takes the work area less openbox's frame with the maze at its
 # top-left 1:1 and the face colour around it; restored, it has its own size
-# and place back. openbox offers maximise only to a window its size hints let
+# and place back, and a size asked through openbox is taken back. openbox offers maximise only to a window its size hints let
 # grow, and Wine gives those to a window with a sizing frame.
 #   window-manager.sh path/to/trulimek.exe
 # Runs in a fresh Wine prefix of its own in a temporary folder, unless
@@ -91,6 +91,13 @@ done
 
 python3 "$e2e_support/x11.py" maximise "$window" off
 wait_for "$deadline" "not restored to 320 x 225 at $own_place" is_restored
+
+# A size asked through the window manager, as a drag of its frame asks
+# one, is taken back. The second lets openbox and Wine act on the request:
+# a window that kept the size would pass any wait begun before then.
+xdotool windowsize "$window" 400 300
+sleep 1
+wait_for "$deadline" "dragged to another size" is_restored
 
 # Konec ends the program with exit code 0.
 click_client 212 13
