@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows programs: cross-built with MinGW-w64, their tests run under
 # Wine through CTest (the window tests under Xvfb), the portable ZIP made and
-# checked, and the game played end to end under Wine and Xvfb. Each run uses
-# fresh Wine prefixes in a temporary folder. Works from any folder; installs
-# what is missing.
+# checked, the game played end to end under Wine and Xvfb, and maximised and
+# restored under openbox. Each run uses fresh Wine prefixes in a temporary
+# folder. Works from any folder; installs what is missing.
 #   TRULIMEK_JOBS       parallel build and test jobs (default: all processors)
 #   TRULIMEK_BMPSUITE   the public BMP test images (default ../shared/bmpsuite)
 set -euo pipefail
@@ -79,9 +79,17 @@ end_to_end() {
     WINEPREFIX="$prefix" "$root/tests/win32/e2e.sh" "$build/bin/trulimek.exe"
 }
 
+# The same windows under a window manager: maximised and restored by it.
+window_manager() {
+    local prefix="$work/prefix-wm"
+    new_prefix "$prefix"
+    WINEPREFIX="$prefix" "$root/tests/win32/window-manager.sh" "$build/bin/trulimek.exe"
+}
+
 total="$SECONDS"
 czech_locale
 stage "Windows build" build_windows
 stage "Windows tests under Wine" tests_under_wine
 stage "Windows end to end under Wine" end_to_end
+stage "Windows under a window manager" window_manager
 echo "Windows: all tests passed in $((SECONDS - total)) s."

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr UINT refitMessage = WM_APP + 1;
+
 int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
     *reinterpret_cast<bool*>(found) = true;
@@ -176,8 +178,13 @@ void TForm::applySize()
     const form::Size outer{client.width + frameWidth, client.height + frameHeight};
     RECT now{};
     GetWindowRect(hwnd_, &now);
-    const form::Point place = form::placeWithin(area, {now.left, now.top}, outer);
-    SetWindowPos(hwnd_, nullptr, place.x, place.y, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ownSize_ = {outer.width, outer.height};
+    // Maximised, the window keeps the work area with the maze at its
+    // top-left; restored, it takes the size chosen here.
+    if (!IsZoomed(hwnd_)) {
+        const form::Point place = form::placeWithin(area, {now.left, now.top}, outer);
+        SetWindowPos(hwnd_, nullptr, place.x, place.y, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     alignChildren();
 }
 
@@ -281,7 +288,58 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     switch (message) {
     case WM_SIZE:
+        if (wParam == SIZE_MAXIMIZED) {
+            zoomed_ = true;
+        } else if (wParam == SIZE_RESTORED && zoomed_) {
+            // A maze opened while maximised may want another place.
+            zoomed_ = false;
+            applySize();
+        }
         alignChildren();
+        return 0;
+    case WM_NCHITTEST: {
+        // The sizing frame is there for the window manager's sake only: its
+        // borders and corners are plain border to the pointer.
+        const LRESULT hit = defaultHandling(message, wParam, lParam);
+        switch (hit) {
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTBOTTOM:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+        case HTSIZE:
+            return HTBORDER;
+        default:
+            return hit;
+        }
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // A size refused here may already be the X window's under Wine
+        // with a window manager (a drag of its frame): the form asks for
+        // its own size again once this change is done, which Wine passes
+        // on to its X window.
+        auto& pos = *reinterpret_cast<WINDOWPOS*>(lParam);
+        const SIZE asked{pos.cx, pos.cy};
+        const LRESULT handled = defaultHandling(message, wParam, lParam);
+        if (!(pos.flags & SWP_NOSIZE) && (asked.cx != pos.cx || asked.cy != pos.cy))
+            PostMessageW(hwnd_, refitMessage, 0, 0);
+        return handled;
+    }
+    case refitMessage:
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return 0;
+    case WM_GETMINMAXINFO:
+        // Not maximised, the window keeps its own size, however a size is
+        // asked of it: the system menu's Size, or a window manager's drag.
+        if (ownSize_.cx > 0 && !IsZoomed(hwnd_)) {
+            auto& info = *reinterpret_cast<MINMAXINFO*>(lParam);
+            info.ptMinTrackSize = {ownSize_.cx, ownSize_.cy};
+            info.ptMaxTrackSize = info.ptMinTrackSize;
+        }
         return 0;
     case WM_ACTIVATE:
         // As the system's dialogs keep it: the focus leaves with the form

@@ -2,7 +2,8 @@
 
 // A top-level form whose outer size is its client size plus a nominal frame
 // (app/FormLayout.h), and whose aligned children (alTop, alClient) follow its
-// client area. Its border is fixed: the user cannot drag it to another size.
+// client area. The user cannot drag it to another size; it maximises to the
+// work area and restores to its own size.
 
 #include "BaseWindow.h"
 
@@ -17,8 +18,12 @@ public:
     static constexpr const wchar_t* className = L"TForm1";
     static HBRUSH background() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
 
-    static constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX
-                                   | WS_CLIPCHILDREN;
+    // A sizing frame (WS_THICKFRAME) whose sizing the form takes away again
+    // (WM_NCHITTEST, WM_GETMINMAXINFO): without one, Wine gives its X window
+    // equal minimum and maximum size hints, and a window manager never
+    // maximises it.
+    static constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX
+                                   | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     static constexpr DWORD exStyle = WS_EX_CONTROLPARENT;
 
     // Hidden until the application shows it. `place` holds the outer
@@ -54,6 +59,11 @@ private:
     // The control that had the focus when the form was last active.
     HWND focused_ = nullptr;
     std::vector<std::pair<TWinControl*, TAlign>> aligned_;
+    // The outer size applySize() chose, which the window keeps unless
+    // maximised; none before the first.
+    SIZE ownSize_{0, 0};
+    // Maximised when last sized: a restore fits the own size to the work area.
+    bool zoomed_ = false;
 
     void applySize();
     void alignChildren();

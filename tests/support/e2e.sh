@@ -14,6 +14,7 @@
 e2e_support="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 deadline="${E2E_DEADLINE:-60}"
 xvfb_pid=""
+wm_pid=""
 window=""
 # What the last check saw, for the message when a wait fails.
 seen=""
@@ -32,6 +33,7 @@ e2e_finish() {
     if declare -F e2e_cleanup >/dev/null; then
         e2e_cleanup
     fi
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     stop_display
     if [ $rc -eq 0 ]; then
         rm -rf "$work"
@@ -82,6 +84,19 @@ display_answers() {
     seen="$(xdotool getdisplaygeometry 2>&1)"
 }
 
+# openbox on the display, its settings in `work`; ready once it names
+# itself on the root window.
+start_window_manager() {
+    HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for "$deadline" "openbox did not start" wm_running
+}
+
+wm_running() {
+    seen="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
+    [[ "$seen" == *"window id"* ]]
+}
+
 stop_display() {
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
@@ -112,13 +127,16 @@ caught_up() {
     python3 "$e2e_support/x11.py" ping "$window" "$deadline" || fail "the game does not answer (window $window)"
 }
 
-# The game window's place and size on screen: wx, wy, ww, wh.
+# The game window's place and size on screen: wx, wy, ww, wh. From
+# xwininfo: under a window manager, xdotool adds the frame's offset to a
+# place that already has it.
 origin() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    wx=$X
-    wy=$Y
-    ww=$WIDTH
-    wh=$HEIGHT
+    local info
+    info="$(xwininfo -id "$window")"
+    wx="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")"
+    wy="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+    ww="$(sed -n 's/^ *Width: *//p' <<<"$info")"
+    wh="$(sed -n 's/^ *Height: *//p' <<<"$info")"
 }
 
 size_is() {

@@ -15,6 +15,9 @@ answered only once the program has handled every event sent to it before:
     x11.py close WINDOW
         Asks the window to close, as a window manager's close button does: a
         WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
+    x11.py maximise WINDOW on|off
+        Asks the window manager to maximise the window or to restore it, as
+        its maximise button does: a _NET_WM_STATE client message to the root.
 """
 import ctypes
 import select
@@ -25,6 +28,7 @@ CLIENT_MESSAGE = 33
 SELECTION_NOTIFY = 31
 STRUCTURE_NOTIFY_MASK = 1 << 17
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
 NO_EVENT_MASK = 0
 ANY_PROPERTY_TYPE = 0
 
@@ -172,8 +176,25 @@ def close(x11, display, window):
     return 0
 
 
+def maximise(x11, display, window, on):
+    event = Event()
+    event.client.type = CLIENT_MESSAGE
+    event.client.window = window
+    event.client.message_type = x11.XInternAtom(display, b"_NET_WM_STATE", 0)
+    event.client.format = 32
+    event.client.data[0] = 1 if on else 0  # _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    event.client.data[1] = x11.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+    event.client.data[2] = x11.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+    event.client.data[3] = 1  # from an application, as a button of its own would ask
+    if not x11.XSendEvent(display, x11.XDefaultRootWindow(display), 0,
+                          SUBSTRUCTURE_REDIRECT_MASK | SUBSTRUCTURE_NOTIFY_MASK, ctypes.byref(event)):
+        sys.exit("x11.py: the event could not be sent")
+    x11.XFlush(display)
+    return 0
+
+
 def main(args):
-    wanted = {"ping": 3, "selection": 3, "close": 2}
+    wanted = {"ping": 3, "selection": 3, "close": 2, "maximise": 3}
     if not args or wanted.get(args[0]) != len(args):
         sys.exit(__doc__)
     x11 = library()
@@ -182,6 +203,10 @@ def main(args):
         sys.exit("x11.py: cannot open the display")
     if args[0] == "close":
         return close(x11, display, int(args[1], 0))
+    if args[0] == "maximise":
+        if args[2] not in ("on", "off"):
+            sys.exit(__doc__)
+        return maximise(x11, display, int(args[1], 0), args[2] == "on")
     deadline = time.monotonic() + float(args[2])
     if args[0] == "ping":
         return ping(x11, display, int(args[1], 0), deadline)

@@ -10,21 +10,8 @@ tests="$(realpath "$1")"
 shift
 e2e_name=window-manager
 work="$(mktemp -d)"
-wm_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
-e2e_cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-}
-
-# The window manager has taken the screen once it names itself on the root.
-wm_running() {
-    seen="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
-    [[ "$seen" == *"window id"* ]]
-}
-
 start_display 1280x1024
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for "$deadline" "openbox did not start" wm_running
+start_window_manager
 QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$tests" "$@"

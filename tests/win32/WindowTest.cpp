@@ -402,7 +402,9 @@ TEST_F(WindowTest, StartsReadyWithAnEmptyMaze)
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE));
     for (DWORD wanted : {DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX}, DWORD{WS_MAXIMIZEBOX}})
         EXPECT_EQ(style & wanted, wanted);
-    EXPECT_EQ(style & WS_THICKFRAME, 0u) << "the frame is fixed";
+    // A sizing frame, so that a window manager offers maximise; the size is
+    // fixed all the same (KeepsItsSizeYetMaximises).
+    EXPECT_EQ(style & WS_THICKFRAME, DWORD{WS_THICKFRAME});
     EXPECT_EQ(GetMenu(form), nullptr);
     EXPECT_NE(reinterpret_cast<HICON>(GetClassLongPtrW(form, GCLP_HICON)), nullptr) << "MAINICON";
 
@@ -1402,6 +1404,78 @@ TEST_F(WindowTest, LargestMazeWindowIsTheWorkArea)
     EXPECT_EQ(Form1->outerWidth(), 16384 + 6);
     play("m3,9 m7,15 t t m25,15 t m35,10");
     EXPECT_EQ(observe(), (Observed{"0.3", clYellow, false, 0, 35, 10}));
+}
+
+// The sizing frame is the window manager's only: to the pointer its edges
+// and corners are plain border, and a size asked of the window is refused,
+// so the frame stays fixed. Maximised, the window takes the work area with
+// the maze at its top-left 1:1 and the face colour around it; restored, it
+// has its own size and place back. A maze opened while maximised leaves it
+// maximised and gives it the maze's size on restore.
+TEST_F(WindowTest, KeepsItsSizeYetMaximises)
+{
+    open(maze());
+    const HWND form = Form1->handle();
+    RECT before{};
+    GetWindowRect(form, &before);
+    const Rect client = clientRect(form);
+    const int midX = (before.left + before.right) / 2;
+    const int midY = (before.top + before.bottom) / 2;
+    for (const POINT p : {POINT{before.left, midY}, POINT{before.right - 1, midY}, POINT{midX, before.top},
+                          POINT{midX, before.bottom - 1}, POINT{before.left, before.top},
+                          POINT{before.right - 1, before.bottom - 1}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTBORDER);
+    }
+    EXPECT_EQ(SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(midX, before.top + 10)), HTCAPTION);
+    SetWindowPos(form, nullptr, 0, 0, before.right - before.left + 50, before.bottom - before.top + 40,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Application->ProcessMessages();
+    EXPECT_EQ(clientRect(form), client) << "a size asked of the window";
+
+    const RECT work = monitorOf(form).rcWork;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+    const int caption = -frame.top - frame.bottom;
+    const Rect whole{0, 0, work.right - work.left, work.bottom - work.top - caption};
+    const auto maximised = [&] {
+        ShowWindow(form, SW_MAXIMIZE);
+        Application->ProcessMessages();
+        ASSERT_TRUE(IsZoomed(form));
+        EXPECT_EQ(clientRect(form), whole);
+        POINT origin{0, 0};
+        ClientToScreen(form, &origin);
+        EXPECT_EQ(origin.x, work.left);
+        EXPECT_EQ(origin.y, work.top + caption);
+        EXPECT_EQ(toRect(Form1->Image1->bounds()), (Rect{0, 25, whole.width, whole.height - 25}));
+    };
+    maximised();
+    const HWND image = Form1->Image1->handle();
+    const Picture& maze = Form1->Image1->picture();
+    EXPECT_EQ(shown(image, 0, 0), maze.pixel(0, 0));
+    EXPECT_EQ(shown(image, 3, 9), maze.pixel(3, 9));
+    EXPECT_EQ(shown(image, maze.width() + 20, maze.height() + 20), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+    play("m3,9");
+    EXPECT_EQ(std::pair(gameState.LastX, gameState.LastY), std::pair(3, 9)) << "played 1:1 from the top-left";
+
+    ShowWindow(form, SW_RESTORE);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsZoomed(form));
+    RECT after{};
+    GetWindowRect(form, &after);
+    EXPECT_EQ(toRect(after), toRect(before));
+
+    maximised();
+    open(path("big.bmp"));
+    EXPECT_TRUE(IsZoomed(form));
+    EXPECT_EQ(clientRect(form), whole) << "opened while maximised";
+    ShowWindow(form, SW_RESTORE);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsZoomed(form));
+    EXPECT_EQ(clientRect(form), (Rect{0, 0, 1000, 725}));
+    GetWindowRect(form, &after);
+    EXPECT_TRUE(inside(after, work));
 }
 
 // A tick whose re-arm the system refuses: the tick's work is done all the

@@ -13,26 +13,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 e2e_name="e2e (Windows)"
 work="$(mktemp -d)"
 game_pid=""
-own_prefix=""
 source "$here/../support/e2e.sh"
-
-# The prefix (some 700 MB) goes in any case; screenshots and logs stay
-# when the test failed.
-e2e_cleanup() {
-    if [ -n "$own_prefix" ]; then
-        WINEPREFIX="$own_prefix" wineserver -k 2>/dev/null || true
-        rm -rf "$own_prefix"
-    fi
-}
-
-export WINEDEBUG=-all
-if [ -z "${WINEPREFIX:-}" ]; then
-    own_prefix="$work/prefix"
-    export WINEPREFIX="$own_prefix"
-    # No .NET or web browser engine: the game needs neither.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"$work/wineboot.log" 2>&1
-    wineserver -w
-fi
+source "$here/prefix.sh"
 
 start_display 1024x768 -br
 
@@ -40,8 +22,6 @@ start_display 1024x768 -br
 mkdir "$work/s mezerou"
 python3 "$here/../ui/make_maze.py" "$work/s mezerou/maze.bmp"
 head -c 64 /dev/zero | tr '\0' x >"$work/s mezerou/broken.bmp"
-# The same files as Windows sees them, on the drive that maps the root.
-windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 wine "$program" >"$work/program.log" 2>&1 &
 game_pid=$!
