@@ -187,6 +187,11 @@ private:
     std::int64_t count_ = 0;
 };
 
+// How far along the way from colour a to colour b the colour c lies, as a
+// blend of the two leaves it (0 a, 1 b), or a negative value when c is no
+// such blend.
+double blendShare(TColor c, TColor a, TColor b);
+
 // The pixels of smoothed wall edges (MazeFacts::smoothedEdges). Marks them
 // in the grid for a moment, so call it before any search.
 Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys);
