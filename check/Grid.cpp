@@ -39,6 +39,17 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
                                  | (near(c, keys.finish) ? nearFinishBit : 0));
         return slot.near;
     };
+    const std::size_t mostShades = std::max<std::size_t>(64, std::size_t(width_) * std::size_t(height_) / 64);
+    const auto keepShade = [&](std::size_t i) {
+        if (!shadesKept_)
+            return;
+        if (shades_.size() < mostShades) {
+            shades_.push_back(i);
+        } else {
+            shadesKept_ = false;
+            std::vector<std::size_t>().swap(shades_);
+        }
+    };
     std::array<std::int64_t, 8> cellCount{};
     const std::uint32_t* bits = picture.bits();
     for (std::int32_t y = 0; y < height_; ++y) {
@@ -54,7 +65,10 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
                 continue;
             if (firstFloor_ == clInvalid)
                 firstFloor_ = color;
-            floorShades_ |= color != firstFloor_;
+            if (color != firstFloor_) {
+                floorShades_ = true;
+                keepShade(index(x, y));
+            }
             const std::uint8_t nearBits = nearOf(color);
             if (nearBits == 0)
                 continue;
@@ -217,6 +231,40 @@ Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
             }
         }
     };
+    // An edge holds two floor colours within its walk, so one of them is
+    // no colour of the first floor pixel: with such pixels few, only the
+    // walks that pass over one are taken, and the marks they leave lie in
+    // a row or a column within a walk of one too.
+    constexpr std::array<std::array<int, 2>, 4> ways = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    if (const std::vector<std::size_t>* shades = g.fewShades()) {
+        const auto along = [&](std::size_t i, auto&& f) {
+            const auto [sx, sy] = g.point(i);
+            for (const auto& [dx, dy] : ways)
+                for (int j = 1; j <= maxBlendWidth + 1; ++j) {
+                    const std::int32_t x = sx - j * dx;
+                    const std::int32_t y = sy - j * dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height)
+                        f(x, y, dx, dy);
+                }
+        };
+        for (const std::size_t i : *shades)
+            along(i, [&](std::int32_t x, std::int32_t y, int dx, int dy) {
+                if (g.isWall(g.index(x, y)))
+                    walk(x, y, dx, dy);
+            });
+        FirstCells edges;
+        const auto unmark = [&](std::size_t i) {
+            if (g.mark(i) != 0) {
+                g.setMark(i, 0);
+                edges.add(i);
+            }
+        };
+        for (const std::size_t i : *shades) {
+            unmark(i);
+            along(i, [&](std::int32_t x, std::int32_t y, int, int) { unmark(g.index(x, y)); });
+        }
+        return edges.places(g);
+    }
     // A walk finds an edge only through two floor pixels in a row beside
     // the wall pixel, and in most pictures few wall pixels have them: eight
     // cells are tested at a time, each way at once, and only the ways that
@@ -228,7 +276,6 @@ Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
         return eight;
     };
     const auto floorOf = [](std::uint64_t v) { return ~(v | v >> 1 | v >> 2 | v >> 3) & everyCell; };
-    constexpr std::array<std::array<int, 2>, 4> ways = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
     const std::size_t stride = g.stride();
     const std::array<std::ptrdiff_t, 4> wayStep = {1, -1, std::ptrdiff_t(stride), -std::ptrdiff_t(stride)};
     for (std::int32_t y = 0; y < height; ++y) {

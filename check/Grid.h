@@ -82,6 +82,9 @@ public:
     // The pixels that are no key colour are not all of one colour: only
     // then can a shade lie between the wall and the floor.
     bool hasFloorShades() const { return floorShades_; }
+    // The floor pixels not of the first floor pixel's colour, in reading
+    // order, while they are at most one in 64 pixels; null when more.
+    const std::vector<std::size_t>* fewShades() const { return shadesKept_ ? &shades_ : nullptr; }
 
     // Diagonal step k from i passes between two wall pixels that touch only
     // at their corners: the game's sweep of it reads neither.
@@ -156,6 +159,8 @@ private:
     std::int64_t freeFinishes_ = 0;
     TColor firstFloor_ = clInvalid;
     bool floorShades_ = false;
+    std::vector<std::size_t> shades_;
+    bool shadesKept_ = true;
 };
 
 // The first few of a set of cells in reading order, which is the order of

@@ -692,9 +692,11 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     EXPECT_GT(onlyThroughCorners, 0);
 }
 
-// The search for smoothed edges tests eight cells a word for two floor
-// pixels in a row beside a wall, and passes over a first shade that is no
-// blend of the wall with any colour: against the slow way, on rows either
+// The search for smoothed edges walks only beside the few pixels off the
+// first floor colour, or, with more of them than 64, tests eight cells a
+// word for two floor pixels in a row beside a wall; either way it passes
+// over a first shade that is no blend of the wall with any colour. Against
+// the slow way, on pictures small and large enough for both, rows either
 // side of a word's width, in shades of grey and of other colours, with
 // walls dark, light and in between.
 TEST(MazeAnalysis, SmoothedEdgesAgreeWithThePlainWalk)
@@ -711,8 +713,8 @@ TEST(MazeAnalysis, SmoothedEdgesAgreeWithThePlainWalk)
                                              rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0),
                                              rgb(0x60, 0x90, 0xC0), rgb(0x18, 0x30, 0x48),
                                              clYellow,            keys.start};
-        const std::int32_t w = 1 + std::int32_t(next(18));
-        const std::int32_t h = 1 + std::int32_t(next(10));
+        const std::int32_t w = 1 + std::int32_t(next(40));
+        const std::int32_t h = 1 + std::int32_t(next(16));
         Picture maze = Picture::bitmap(w, h, clWhite);
         // Runs of one colour along a row, as smoothing leaves them, often wall.
         for (std::int32_t y = 0; y < h; ++y)
