@@ -39,6 +39,17 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
                                  | (near(c, keys.finish) ? nearFinishBit : 0));
         return slot.near;
     };
+    const std::size_t mostShades = std::max<std::size_t>(64, std::size_t(width_) * std::size_t(height_) / 64);
+    const auto keepShade = [&](std::size_t i) {
+        if (!shadesKept_)
+            return;
+        if (shades_.size() < mostShades) {
+            shades_.push_back(i);
+        } else {
+            shadesKept_ = false;
+            std::vector<std::size_t>().swap(shades_);
+        }
+    };
     std::array<std::int64_t, 8> cellCount{};
     const std::uint32_t* bits = picture.bits();
     for (std::int32_t y = 0; y < height_; ++y) {
@@ -54,7 +65,10 @@ void Grid::classify(const Picture& picture, const KeyColors& keys, MazeFacts& fa
                 continue;
             if (firstFloor_ == clInvalid)
                 firstFloor_ = color;
-            floorShades_ |= color != firstFloor_;
+            if (color != firstFloor_) {
+                floorShades_ = true;
+                keepShade(index(x, y));
+            }
             const std::uint8_t nearBits = nearOf(color);
             if (nearBits == 0)
                 continue;
@@ -109,12 +123,8 @@ bool Grid::hasCornerSqueeze() const
     return false;
 }
 
-namespace {
-
-// How far along the way from colour a to colour b the colour c lies, as a
-// blend of the two leaves it (0 a, 1 b), or a negative value when c is no
-// such blend: every channel must lie where the same share puts it, give or
-// take what rounding and a lossy save change. Any colour lies between black
+// Every channel must lie where the same share puts it, give or take what
+// rounding and a lossy save change. Any colour lies between black
 // and white channel by channel; only greys are blends of them.
 double blendShare(TColor c, TColor a, TColor b)
 {
@@ -135,6 +145,22 @@ double blendShare(TColor c, TColor a, TColor b)
         if (std::abs(double(at[k]) - (from[k] + share * (to[k] - from[k]))) > slack)
             return -1;
     return share;
+}
+
+namespace {
+
+// Whether c can lie strictly between the wall colour and any colour at all
+// in some channel, as blendShare's widest channel needs: a colour at the
+// end of every channel's range away from the wall (white beside black) is
+// no blend of the wall with anything, so no edge begins with it.
+bool mayBeBlendOf(TColor c, TColor wall)
+{
+    const std::array<int, 3> from{red(wall), green(wall), blue(wall)};
+    const std::array<int, 3> at{red(c), green(c), blue(c)};
+    for (std::size_t k = 0; k < 3; ++k)
+        if ((from[k] < at[k] && at[k] < 255) || (0 < at[k] && at[k] < from[k]))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -162,6 +188,8 @@ Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
     // one colour that follow, up to the floor, each between the colours
     // either side of it. The widest such fan of shades is the edge.
     const auto walk = [&](std::int32_t x, std::int32_t y, int dx, int dy) {
+        if (!mayBeBlendOf(colorAt(x + dx, y + dy), keys.wall))
+            return;
         std::array<TColor, maxBlendWidth + 2> runColor{};
         std::array<int, maxBlendWidth + 2> runEnd{};
         runColor[0] = keys.wall;
@@ -203,9 +231,44 @@ Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
             }
         }
     };
-    // Only a wall pixel with floor beside it starts an edge, and in most
-    // pictures most pixels have none: eight cells are passed over at a
-    // time when none of them is one.
+    // An edge holds two floor colours within its walk, so one of them is
+    // no colour of the first floor pixel: with such pixels few, only the
+    // walks that pass over one are taken, and the marks they leave lie in
+    // a row or a column within a walk of one too.
+    constexpr std::array<std::array<int, 2>, 4> ways = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    if (const std::vector<std::size_t>* shades = g.fewShades()) {
+        const auto along = [&](std::size_t i, auto&& f) {
+            const auto [sx, sy] = g.point(i);
+            for (const auto& [dx, dy] : ways)
+                for (int j = 1; j <= maxBlendWidth + 1; ++j) {
+                    const std::int32_t x = sx - j * dx;
+                    const std::int32_t y = sy - j * dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height)
+                        f(x, y, dx, dy);
+                }
+        };
+        for (const std::size_t i : *shades)
+            along(i, [&](std::int32_t x, std::int32_t y, int dx, int dy) {
+                if (g.isWall(g.index(x, y)))
+                    walk(x, y, dx, dy);
+            });
+        FirstCells edges;
+        const auto unmark = [&](std::size_t i) {
+            if (g.mark(i) != 0) {
+                g.setMark(i, 0);
+                edges.add(i);
+            }
+        };
+        for (const std::size_t i : *shades) {
+            unmark(i);
+            along(i, [&](std::int32_t x, std::int32_t y, int, int) { unmark(g.index(x, y)); });
+        }
+        return edges.places(g);
+    }
+    // A walk finds an edge only through two floor pixels in a row beside
+    // the wall pixel, and in most pictures few wall pixels have them: eight
+    // cells are tested at a time, each way at once, and only the ways that
+    // pass are walked.
     constexpr std::uint64_t everyCell = 0x0101010101010101ull;
     const auto load = [&](std::size_t i) {
         std::uint64_t eight = 0;
@@ -214,26 +277,36 @@ Places smoothedEdges(Grid& g, const Picture& picture, const KeyColors& keys)
     };
     const auto floorOf = [](std::uint64_t v) { return ~(v | v >> 1 | v >> 2 | v >> 3) & everyCell; };
     const std::size_t stride = g.stride();
+    const std::array<std::ptrdiff_t, 4> wayStep = {1, -1, std::ptrdiff_t(stride), -std::ptrdiff_t(stride)};
     for (std::int32_t y = 0; y < height; ++y) {
+        // Up two rows or down two stays inside the framed grid only where
+        // the first of them is a picture row; where it is the ring, no floor.
+        const std::array<bool, 4> wayFits = {true, true, y + 1 < height, y > 0};
         for (std::int32_t x0 = 0; x0 < width; x0 += 8) {
             const std::size_t i = g.index(x0, y);
-            std::uint64_t edges = 0;
+            std::array<std::uint64_t, 4> open{};
             if (x0 + 8 <= width) {
-                edges = load(i) & everyCell
-                        & (floorOf(load(i - 1)) | floorOf(load(i + 1)) | floorOf(load(i - stride))
-                           | floorOf(load(i + stride)));
+                const std::uint64_t walls = load(i) & everyCell;
+                for (std::size_t w = 0; w < ways.size(); ++w)
+                    if (wayFits[w])
+                        open[w] = walls & floorOf(load(std::size_t(std::ptrdiff_t(i) + wayStep[w])))
+                                  & floorOf(load(std::size_t(std::ptrdiff_t(i) + 2 * wayStep[w])));
             } else {
                 // The row's last few, one at a time: a word would read past the ring.
                 for (std::int32_t k = 0; k < width - x0; ++k) {
                     const std::size_t c = i + std::size_t(k);
-                    if (g.isWall(c) && (isFloor(c - 1) || isFloor(c + 1) || isFloor(c - stride) || isFloor(c + stride)))
-                        edges |= std::uint64_t(1) << (8 * k);
+                    for (std::size_t w = 0; w < ways.size(); ++w)
+                        if (wayFits[w] && g.isWall(c) && isFloor(std::size_t(std::ptrdiff_t(c) + wayStep[w]))
+                            && isFloor(std::size_t(std::ptrdiff_t(c) + 2 * wayStep[w])))
+                            open[w] |= std::uint64_t(1) << (8 * k);
                 }
             }
-            for (; edges != 0; edges &= edges - 1) {
-                const std::int32_t x = x0 + std::countr_zero(edges) / 8;
-                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    walk(x, y, dx, dy);
+            for (std::uint64_t any = open[0] | open[1] | open[2] | open[3]; any != 0; any &= any - 1) {
+                const std::uint64_t at = any & -any;
+                const std::int32_t x = x0 + std::countr_zero(at) / 8;
+                for (std::size_t w = 0; w < ways.size(); ++w)
+                    if (open[w] & at)
+                        walk(x, y, ways[w][0], ways[w][1]);
             }
         }
     }

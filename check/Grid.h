@@ -82,6 +82,9 @@ public:
     // The pixels that are no key colour are not all of one colour: only
     // then can a shade lie between the wall and the floor.
     bool hasFloorShades() const { return floorShades_; }
+    // The floor pixels not of the first floor pixel's colour, in reading
+    // order, while they are at most one in 64 pixels; null when more.
+    const std::vector<std::size_t>* fewShades() const { return shadesKept_ ? &shades_ : nullptr; }
 
     // Diagonal step k from i passes between two wall pixels that touch only
     // at their corners: the game's sweep of it reads neither.
@@ -156,6 +159,8 @@ private:
     std::int64_t freeFinishes_ = 0;
     TColor firstFloor_ = clInvalid;
     bool floorShades_ = false;
+    std::vector<std::size_t> shades_;
+    bool shadesKept_ = true;
 };
 
 // The first few of a set of cells in reading order, which is the order of
@@ -186,6 +191,11 @@ private:
     std::vector<std::size_t> first_;
     std::int64_t count_ = 0;
 };
+
+// How far along the way from colour a to colour b the colour c lies, as a
+// blend of the two leaves it (0 a, 1 b), or a negative value when c is no
+// such blend.
+double blendShare(TColor c, TColor a, TColor b);
 
 // The pixels of smoothed wall edges (MazeFacts::smoothedEdges). Marks them
 // in the grid for a moment, so call it before any search.

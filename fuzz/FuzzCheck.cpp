@@ -3,6 +3,8 @@
 // the size (1 to 24 pixels a side, or a word's width or either side of it,
 // at most 1024 pixels in all, so that the slow way stays fast), and every
 // byte after them four pixels, two bits each: floor, wall, start or finish.
+// The search for smoothed edges is held to the slow way on the same picture
+// with its finish pixels in greys, by their place.
 // A difference, a crash or a sanitizer report is a finding.
 #include "tests/check/PlainCheck.h"
 #include "check/MazeCheck.h"
@@ -83,5 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     same("border gaps", f.borderGaps.count, std::int64_t(p.borderGaps.size()));
     p.borderGaps.resize(std::min(p.borderGaps.size(), check::Places::kept));
     same("the first border gaps", f.borderGaps.first, p.borderGaps);
+
+    constexpr TColor greys[3] = {rgb(0x40, 0x40, 0x40), rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0)};
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            if (maze.pixel(x, y) == clRed)
+                maze.setPixel(x, y, greys[(x + 2 * y) % 3]);
+    const check::MazeFacts shaded = check::checkMaze(maze, keys);
+    std::vector<check::Point> edges = plain::plainSmoothedEdges(maze, keys);
+    same("smoothed edges", shaded.smoothedEdges.count, std::int64_t(edges.size()));
+    edges.resize(std::min(edges.size(), check::Places::kept));
+    same("the first smoothed edges", shaded.smoothedEdges.first, edges);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Run: build/bin/bench_check. The whole analysis (checkMaze, as the checker
-// runs it) on five 4096 x 4096 pictures: a clean maze of 5-pixel corridors
+// runs it) on six 4096 x 4096 pictures: a clean maze of 5-pixel corridors
 // and 3-pixel walls, black-and-white noise keyed two ways, noise of the
-// four colours a maze is drawn in, and a random colour at every pixel. Each
+// four colours a maze is drawn in, with and without a few pixels of a
+// second floor colour, and a random colour at every pixel. Each
 // reports ns per pixel and, after the clean maze has run, its time against
 // the clean maze's ("vs_clean").
 #include "check/MazeCheck.h"
@@ -128,6 +129,18 @@ Picture fourColourNoise()
     return p;
 }
 
+// The same noise with a few pixels of a second floor colour, a grey a
+// smoothing would leave beside black: the floor is no longer one colour, so
+// the search for smoothed edges runs beside every wall pixel.
+Picture fourColourNoiseWithAShade()
+{
+    Picture p = fourColourNoise();
+    std::mt19937 rng(5);
+    for (int k = 0; k < 16; ++k)
+        p.setPixel(std::int32_t(rng() % side), std::int32_t(1 + rng() % (side - 1)), rgb(0x80, 0x80, 0x80));
+    return p;
+}
+
 Picture randomColours()
 {
     return randomPicture(2, 1, [](std::uint32_t v, std::int32_t) {
@@ -161,6 +174,7 @@ void BM_CleanMaze(benchmark::State& state) { run(state, cleanMaze, true); }
 void BM_BlackAndWhiteNoise(benchmark::State& state) { run(state, noise, false); }
 void BM_NoiseWithStartsAndFinishes(benchmark::State& state) { run(state, noiseWithStartsAndFinishes, false); }
 void BM_FourColourNoise(benchmark::State& state) { run(state, fourColourNoise, false); }
+void BM_FourColourNoiseWithAShade(benchmark::State& state) { run(state, fourColourNoiseWithAShade, false); }
 void BM_RandomColours(benchmark::State& state) { run(state, randomColours, false); }
 
 } // namespace
@@ -170,6 +184,7 @@ BENCHMARK(BM_CleanMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlackAndWhiteNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoiseWithStartsAndFinishes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FourColourNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FourColourNoiseWithAShade)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RandomColours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -692,6 +692,49 @@ TEST(MazeAnalysis, AgreesWithPlainSearchesOnRandomPictures)
     EXPECT_GT(onlyThroughCorners, 0);
 }
 
+// The search for smoothed edges walks only beside the few pixels off the
+// first floor colour, or, with more of them than 64, tests eight cells a
+// word for two floor pixels in a row beside a wall; either way it passes
+// over a first shade that is no blend of the wall with any colour. Against
+// the slow way, on pictures small and large enough for both, rows either
+// side of a word's width, in shades of grey and of other colours, with
+// walls dark, light and in between.
+TEST(MazeAnalysis, SmoothedEdgesAgreeWithThePlainWalk)
+{
+    const std::array<KeyColors, 3> keySets{{{clBlack, clLime, clRed, false},
+                                            {clWhite, clLime, clRed, false},
+                                            {rgb(0x30, 0x60, 0x90), clLime, clRed, false}}};
+    Random next(777);
+    std::int64_t edges = 0;
+    for (int round = 0; round < 600; ++round) {
+        const KeyColors& keys = keySets[std::size_t(round) % keySets.size()];
+        const std::array<TColor, 10> palette{keys.wall,           clWhite,
+                                             clBlack,             rgb(0x40, 0x40, 0x40),
+                                             rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0),
+                                             rgb(0x60, 0x90, 0xC0), rgb(0x18, 0x30, 0x48),
+                                             clYellow,            keys.start};
+        const std::int32_t w = 1 + std::int32_t(next(40));
+        const std::int32_t h = 1 + std::int32_t(next(16));
+        Picture maze = Picture::bitmap(w, h, clWhite);
+        // Runs of one colour along a row, as smoothing leaves them, often wall.
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w;) {
+                const TColor c = next(3) == 0 ? keys.wall : palette[next(std::uint32_t(palette.size()))];
+                for (std::int32_t n = 1 + std::int32_t(next(3)); n > 0 && x < w; --n, ++x)
+                    maze.setPixel(x, y, c);
+            }
+        const check::MazeFacts f = check::checkMaze(maze, keys);
+        std::vector<check::Point> plain = plain::plainSmoothedEdges(maze, keys);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(f.smoothedEdges.count, std::int64_t(plain.size()));
+        plain.resize(std::min(plain.size(), check::Places::kept));
+        EXPECT_EQ(f.smoothedEdges.first, plain);
+        edges += f.smoothedEdges.count;
+    }
+    // Enough of the pictures have edges for the comparison to mean something.
+    EXPECT_GT(edges, 300);
+}
+
 // The corner and border searches read the picture 64 pixels a word, and
 // the search for starts touching the finish 8: rows as wide as a word and
 // either side of it, where runs and squeezes cross from one word to the

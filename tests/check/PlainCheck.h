@@ -4,6 +4,7 @@
 // the checker's fuzzer to hold the real searches to.
 
 #include "game/Picture.h"
+#include "check/Grid.h"
 #include "check/MazeCheck.h"
 
 #include <algorithm>
@@ -207,6 +208,66 @@ inline Plain plainCheck(const Picture& p, const KeyColors& k)
         r.gap.reset();
     plainCorners(p, k, r);
     return r;
+}
+
+// Smoothed edges the slow way: from every wall pixel in each of the four
+// ways, the floor pixels that follow cut into runs of one colour; the most
+// runs that are shades from the wall to the floor run after them, in order,
+// are edge, as are their pixels not near a key colour. In reading order.
+inline std::vector<check::Point> plainSmoothedEdges(const Picture& p, const KeyColors& k)
+{
+    const std::int32_t w = p.width();
+    const std::int32_t h = p.height();
+    const auto isFloor = [&](std::int32_t x, std::int32_t y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        const TColor c = p.pixel(x, y);
+        return c != k.wall && c != k.start && c != k.finish;
+    };
+    const auto nearKey = [&](TColor c) {
+        for (const TColor key : {k.wall, k.start, k.finish})
+            if (key != clInvalid && check::maxChannelDistance(c, key) <= check::nearColorDistance)
+                return true;
+        return false;
+    };
+    std::vector<bool> edge(std::size_t(w) * std::size_t(h), false);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            if (p.pixel(x, y) != k.wall)
+                continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                // runs[r] = {colour, last step}; the wall is run 0.
+                std::vector<std::pair<TColor, int>> runs{{k.wall, 0}};
+                for (int j = 1; j <= check::maxBlendWidth + 1 && isFloor(x + j * dx, y + j * dy); ++j) {
+                    const TColor c = p.pixel(x + j * dx, y + j * dy);
+                    if (c != runs.back().first)
+                        runs.emplace_back(c, j);
+                    runs.back().second = j;
+                }
+                for (int blend = int(runs.size()) - 2; blend > 0; --blend) {
+                    bool shades = true;
+                    double last = 0;
+                    for (int r = 1; r <= blend && shades; ++r) {
+                        const double share = check::blendShare(runs[std::size_t(r)].first, k.wall,
+                                                               runs[std::size_t(blend + 1)].first);
+                        shades = share > last;
+                        last = share;
+                    }
+                    if (!shades)
+                        continue;
+                    for (int j = 1; j <= runs[std::size_t(blend)].second; ++j)
+                        if (!nearKey(p.pixel(x + j * dx, y + j * dy)))
+                            edge[std::size_t(y + j * dy) * std::size_t(w) + std::size_t(x + j * dx)] = true;
+                    break;
+                }
+            }
+        }
+    std::vector<check::Point> found;
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            if (edge[std::size_t(y) * std::size_t(w) + std::size_t(x)])
+                found.emplace_back(x, y);
+    return found;
 }
 
 } // namespace plain
