@@ -3,8 +3,9 @@
 # desktop) and openbox on Xvfb: maximised through the window manager, its X
 # window takes the work area less openbox's frame with the maze at its
 # top-left 1:1 and the face colour around it; restored, it has its own size
-# and place back, and a size asked through openbox is taken back. openbox offers maximise only to a window its size hints let
-# grow, and Wine gives those to a window with a sizing frame.
+# and place back, and a size asked through openbox is taken back. openbox
+# offers maximise only to a window its size hints let grow, and Wine gives
+# those to a window with a sizing frame.
 #   window-manager.sh path/to/trulimek.exe
 # Runs in a fresh Wine prefix of its own in a temporary folder, unless
 # WINEPREFIX names one already prepared for this run (without a desktop).
