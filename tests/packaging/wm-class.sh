@@ -6,9 +6,7 @@
 set -euo pipefail
 program="$1"
 entry="$2"
-work="$(mktemp -d)"
 e2e_name=wm-class
-game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 expected="$(sed -n 's/^StartupWMClass=//p' "$entry")"

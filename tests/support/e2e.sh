@@ -6,12 +6,15 @@
 # long enough for a sanitizer build under strace on a busy machine, ended as
 # soon as the state is there.
 #
-# The sourcing script sets `e2e_name` (the name its messages start with) and
-# `work` (a folder for logs and screenshots), and after finding the game's
-# window, `window`.
+# The sourcing script sets `e2e_name` (the name its messages start with),
+# and after finding the game's window, `window`; `work` is a new folder for
+# logs and screenshots unless the script names one, and `game_pid` the
+# game's process once the script starts it.
 #   E2E_DEADLINE  seconds each wait may take (default 60)
 
 e2e_support="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="${work:-$(mktemp -d)}"
+game_pid="${game_pid:-}"
 deadline="${E2E_DEADLINE:-60}"
 xvfb_pid=""
 wm_pid=""

@@ -6,8 +6,6 @@
 set -euo pipefail
 program="$(realpath "$1")"
 e2e_name=display-lost
-work="$(mktemp -d)"
-game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/home"

@@ -13,8 +13,6 @@ set -euo pipefail
 program="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 e2e_name=e2e
-work="$(mktemp -d)"
-game_pid=""
 source "$here/../support/e2e.sh"
 
 start_display 1024x768 -br

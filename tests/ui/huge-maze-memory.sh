@@ -9,8 +9,6 @@ set -euo pipefail
 program="$(realpath "$1")"
 limit_mb="${LIMIT_MB:-300}"
 e2e_name=huge-maze-memory
-work="$(mktemp -d)"
-game_pid=""
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 # 8 bits with RLE: the file header, the 40-byte header, 256 palette entries

@@ -9,7 +9,6 @@ set -euo pipefail
 tests="$(realpath "$1")"
 shift
 e2e_name=window-manager
-work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 
 start_display 1280x1024

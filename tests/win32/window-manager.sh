@@ -13,8 +13,6 @@ set -euo pipefail
 program="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 e2e_name="window manager (Windows)"
-work="$(mktemp -d)"
-game_pid=""
 source "$here/../support/e2e.sh"
 source "$here/prefix.sh"
 
