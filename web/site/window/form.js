@@ -99,6 +99,14 @@ const trulimekForm = (function () {
     }
     window.addEventListener("resize", refit);
     trulimekFit.touchScreen.addEventListener("change", refit);
+    // A resize may come before the new density shows, and a change of
+    // density alone need not resize: the density's own query is watched
+    // too, anew for each density.
+    function watchDensity() {
+        window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+            .addEventListener("change", () => { refit(); watchDensity(); }, { once: true });
+    }
+    watchDensity();
 
     function cssColor(tcolor) {
         const r = tcolor & 0xff, g = (tcolor >> 8) & 0xff, b = (tcolor >> 16) & 0xff;
